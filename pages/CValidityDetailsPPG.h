@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+
+#include "app/CHeaderPanel.h"
+#include "platform/WizardPage.h"
+
+class CValidityDetailsPPG : public platform::WizardPage {
+    Q_OBJECT
+public:
+    CValidityDetailsPPG();
+
+    bool onInitDialog() override;
+    bool onSetActive() override;
+    platform::WizardStep onWizardNext() override;
+    platform::WizardStep onWizardBack() override;
+
+    CHeaderPanel m_wndHeader;
+    int* m_pReturnPage = nullptr;
+    int m_nPrevPage = 1;
+};
