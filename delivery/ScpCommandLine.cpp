@@ -1,0 +1,71 @@
+#include "delivery/ScpCommandLine.h"
+
+namespace lumarq {
+
+namespace {
+
+// A local path that starts with "-" would be read as an option; "./" keeps it the same path.
+std::string localOperand(const std::string& path)
+{
+    return !path.empty() && path.front() == '-' ? "./" + path : path;
+}
+
+std::string optionText()
+{
+    std::string text;
+    for (const std::string& option : scpOptions())
+        text += option + ' ';
+    return text;
+}
+
+}  // namespace
+
+const std::vector<std::string>& scpOptions()
+{
+    static const std::vector<std::string> options{"-D", "0", "-Q", "-u", "-q"};
+    return options;
+}
+
+const char* scpPattern(ScpDownload which)
+{
+    return which == ScpDownload::Acknowledgements ? "*.ACK" : "*.LIC";
+}
+
+ScpCommandLine scpUploadCommandLine(bool expertMode, const std::string& user, const std::string& server,
+                                    const std::string& remoteDir, const std::string& requestPath)
+{
+    std::string remote = user + '@' + server + ':' + remoteDir;
+    if (expertMode && remoteDir != "/")
+        remote += '/';
+    const std::string source = localOperand(requestPath);
+
+    ScpCommandLine line;
+    line.arguments = scpOptions();
+    line.arguments.push_back(source);
+    line.arguments.push_back(remote);
+    line.text = optionText() + '"' + source + "\" " + remote;
+    return line;
+}
+
+ScpCommandLine scpDownloadCommandLine(bool expertMode, const std::string& user, const std::string& server,
+                                      const std::string& remoteDir, const std::string& localDir,
+                                      ScpDownload which)
+{
+    std::string dir = remoteDir;
+    if (expertMode && (which == ScpDownload::Licenses || remoteDir != "/"))
+        dir += '/';
+    // Without it "/acks" and "*.ACK" would run together into "/acks*.ACK".
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    const std::string remote = user + '@' + server + ':' + dir + scpPattern(which);
+    const std::string destination = localOperand(localDir);
+
+    ScpCommandLine line;
+    line.arguments = scpOptions();
+    line.arguments.push_back(remote);
+    line.arguments.push_back(destination);
+    line.text = optionText() + remote + " \"" + destination + '"';
+    return line;
+}
+
+}  // namespace lumarq

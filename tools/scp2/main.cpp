@@ -1,0 +1,279 @@
+// scp2: the secure-copy program the delivery dialogs start.
+//
+//   scp2 [-D level] [-Q] [-q] [-u] source user@host:dir            upload one file
+//   scp2 [-D level] [-Q] [-q] [-u] user@host:dir/pattern folder    download matching files
+//
+// Uploads run OpenSSH's scp in SFTP mode, downloads sftp in batch mode, both without a shell,
+// with host-key checking as the ssh configuration has it (never switched off), no prompts, and
+// connect and keep-alive limits, so that every run ends by itself. With -u an uploaded source
+// is removed after the whole upload succeeded, and each downloaded remote file after its own
+// local copy is complete and in place; a remote file that was not in the listing is never
+// touched. The ssh client configuration is the user's usual one, or the file named by
+// LUMARQ_SSH_CONFIG.
+
+#include "Child.h"
+#include "Operands.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace scp2 {
+
+namespace {
+
+bool g_quiet = false;
+mode_t g_umask = 022;
+
+void say(const std::string& text)
+{
+    if (!g_quiet)
+        std::fprintf(stderr, "scp2: %s\n", text.c_str());
+}
+
+std::vector<std::string> sshOptions(const Invocation& inv)
+{
+    std::vector<std::string> opts;
+    if (inv.quiet)
+        opts.push_back("-q");
+    if (const char* config = std::getenv("LUMARQ_SSH_CONFIG"); config && *config) {
+        opts.push_back("-F");
+        opts.push_back(config);
+    }
+    for (const char* o : {"BatchMode=yes", "ConnectTimeout=20", "ServerAliveInterval=15", "ServerAliveCountMax=3"}) {
+        opts.push_back("-o");
+        opts.push_back(o);
+    }
+    return opts;
+}
+
+// sftp's commands read a leading "-" of an argument as a flag, quoted or not.
+std::string notAFlag(const std::string& name)
+{
+    return !name.empty() && name.front() == '-' ? "./" + name : name;
+}
+
+std::string cdLine(const Invocation& inv)
+{
+    return inv.remoteDir.empty() ? std::string() : "cd " + sftpQuoted(notAFlag(inv.remoteDir)) + '\n';
+}
+
+// On disk before the remote copy may go.
+bool syncToDisk(const std::string& path, int flags)
+{
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+std::string randomToken()
+{
+    std::random_device random;
+    char text[17];
+    std::snprintf(text, sizeof text, "%08x%08x", random(), random());
+    return text;
+}
+
+// One sftp process for a whole download, driven a command at a time. sftp in batch mode
+// echoes every line it reads ("sftp> ..."), only after the command before it has ended, and
+// stops at the first command that fails. So a comment line with a token nobody can guess,
+// once echoed, says that everything sent before it succeeded; the end of its output instead
+// says that something failed.
+class SftpSession {
+public:
+    SftpSession(const Invocation& inv, std::string workDir) : m_inv(inv), m_workDir(std::move(workDir)) {}
+
+    bool start()
+    {
+        ChildCommand command;
+        command.argv = {"sftp", "-b", "-"};
+        for (std::string& o : sshOptions(m_inv))
+            command.argv.push_back(std::move(o));
+        command.argv.push_back("--");
+        command.argv.push_back(m_inv.remote.user + '@' + m_inv.remote.host);
+        command.workDir = m_workDir;
+        m_startFailed = !m_child.start(command);
+        return !m_startFailed && (m_inv.remoteDir.empty() || run(cdLine(m_inv)));
+    }
+    bool startFailed() const { return m_startFailed; }
+    bool running() const { return m_child.running(); }
+
+    // Sends commands (each ending in a line end) and waits until all of them have succeeded;
+    // false when one failed, after which the session has ended. The lines they printed, the
+    // echoes of the commands excluded, go to output.
+    bool run(const std::string& commands, std::vector<std::string>* output = nullptr)
+    {
+        const std::string sync = "# scp2 " + randomToken() + ' ' + std::to_string(++m_count);
+        std::vector<std::string> echoes;
+        for (std::size_t start = 0; start < commands.size();) {
+            const std::size_t end = commands.find('\n', start);
+            echoes.push_back("sftp> " + commands.substr(start, end - start));
+            start = end + 1;
+        }
+        if (!m_child.write(commands + sync + '\n')) {
+            m_child.finish();
+            return false;
+        }
+        std::string line;
+        while (m_child.readLine(line)) {
+            if (line == "sftp> " + sync)
+                return true;
+            if (!echoes.empty() && line == echoes.front()) {
+                echoes.erase(echoes.begin());
+                continue;
+            }
+            if (output)
+                output->push_back(line);
+        }
+        m_child.finish();
+        return false;
+    }
+
+    void finish() { m_child.finish(); }
+
+private:
+    const Invocation& m_inv;
+    std::string m_workDir;
+    ChildSession m_child;
+    bool m_startFailed = false;
+    int m_count = 0;
+};
+
+int upload(const Invocation& inv)
+{
+    struct stat st {};
+    if (::stat(inv.local.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        say("no such file: " + inv.local);
+        return ExitLocalFile;
+    }
+    ChildCommand command;
+    command.argv = {"scp", "-s"};
+    for (std::string& o : sshOptions(inv))
+        command.argv.push_back(std::move(o));
+    command.argv.push_back("--");
+    // A relative name with ':' in it would read as remote to scp.
+    command.argv.push_back(inv.local.front() == '/' ? inv.local : "./" + inv.local);
+    command.argv.push_back(inv.remote.user + '@' + inv.remote.host + ':' + inv.remote.path);
+    const ChildRun run = runChild(command);
+    if (!run.started) {
+        say("cannot start scp");
+        return ExitCannotStart;
+    }
+    if (run.exitCode != 0) {
+        say("upload failed");
+        return ExitTransferFailed;
+    }
+    if (inv.remove && ::unlink(inv.local.c_str()) != 0) {
+        say("uploaded, but cannot remove " + inv.local + ": " + std::strerror(errno));
+        return ExitRemoveFailed;
+    }
+    return ExitOk;
+}
+
+// The plain names in the listing that match the pattern: directories (shown with a trailing
+// "/") and anything else are left out.
+std::vector<std::string> listedNames(const std::vector<std::string>& lines, const std::string& pattern)
+{
+    std::vector<std::string> names;
+    for (std::string line : lines) {
+        if (line.rfind("./", 0) == 0)
+            line.erase(0, 2);
+        if (line.empty() || line == "." || line == ".." || line.find('/') != std::string::npos)
+            continue;
+        if (::fnmatch(pattern.c_str(), line.c_str(), FNM_PERIOD) != 0)
+            continue;
+        names.push_back(line);
+    }
+    return names;
+}
+
+int download(const Invocation& inv)
+{
+    struct stat st {};
+    if (::stat(inv.local.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        say("no such folder: " + inv.local);
+        return ExitLocalFile;
+    }
+    const std::string folder = inv.local.back() == '/' ? inv.local : inv.local + '/';
+
+    // A remote folder that cannot be entered is an error; a pattern that matches nothing is not.
+    SftpSession session(inv, folder);
+    std::vector<std::string> listing;
+    if (!session.start() || !session.run("-ls -1 " + sftpPattern(notAFlag(inv.pattern)) + '\n', &listing)) {
+        if (session.startFailed()) {
+            say("cannot start sftp");
+            return ExitCannotStart;
+        }
+        say("cannot list " + inv.remoteDir + inv.pattern);
+        return ExitTransferFailed;
+    }
+
+    int result = ExitOk;
+    for (const std::string& name : listedNames(listing, inv.pattern)) {
+        // A failed command ends the session; the next file gets a new one.
+        if (!session.running() && !session.start()) {
+            say("cannot reconnect");
+            return session.startFailed() ? ExitCannotStart : ExitTransferFailed;
+        }
+        // Fetched under a name of our own in the folder, put in place only when complete.
+        std::string temp = folder + ".scp2-XXXXXX";
+        const int fd = ::mkstemp(temp.data());
+        if (fd < 0) {
+            say("cannot write into " + inv.local + ": " + std::strerror(errno));
+            return ExitLocalFile;
+        }
+        ::close(fd);
+        const std::string remoteName = sftpQuoted(notAFlag(name));
+        if (!session.run("get " + remoteName + ' ' + sftpQuoted(temp.substr(folder.size())) + '\n')) {
+            ::unlink(temp.c_str());
+            say("cannot fetch " + name);
+            result = ExitTransferFailed;
+            continue;
+        }
+        // mkstemp made it private; the copy gets the mode of any new file of the user's.
+        ::chmod(temp.c_str(), 0666 & ~g_umask);
+        if (!syncToDisk(temp, O_RDONLY) || ::rename(temp.c_str(), (folder + name).c_str()) != 0 ||
+            !syncToDisk(folder, O_RDONLY | O_DIRECTORY)) {
+            say("cannot store " + folder + name + ": " + std::strerror(errno));
+            ::unlink(temp.c_str());
+            result = ExitLocalFile;
+            continue;
+        }
+        if (inv.remove && !session.run("rm " + remoteName + '\n')) {
+            say("fetched, but cannot remove the remote " + name);
+            if (result == ExitOk)
+                result = ExitRemoveFailed;
+        }
+    }
+    session.finish();
+    return result;
+}
+
+}  // namespace
+
+}  // namespace scp2
+int main(int argc, char** argv)
+{
+    using namespace scp2;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const ParseResult parsed = parseCommandLine(args);
+    g_quiet = parsed.invocation.quiet;
+    g_umask = ::umask(0);
+    ::umask(g_umask);
+    if (parsed.error != ExitOk) {
+        std::fprintf(stderr, "scp2: %s\n", parsed.message.c_str());
+        return parsed.error;
+    }
+    return parsed.invocation.upload ? upload(parsed.invocation) : download(parsed.invocation);
+}
