@@ -1,0 +1,396 @@
+#include "request/RequestBuilder.h"
+
+#include "request/IndentDocument.h"
+#include "request/RequestRules.h"
+#include "request/SubscriptionList.h"
+#include "xml/XmlDoc.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#ifndef LUMARQ_SCHEMA_HOST
+#error "LUMARQ_SCHEMA_HOST must be defined by the build (CMake cache variable)"
+#endif
+
+namespace lumarq {
+
+namespace {
+
+constexpr std::u16string_view kDeclaration = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+
+void Report(const RequestProgress& progress, std::u16string_view status, int position) {
+    if (progress) progress(status, position);
+}
+
+std::u16string FormatDate(const RequestDate& date) {
+    switch (date.status) {
+    case DateStatus::Null:
+        return {};
+    case DateStatus::Invalid:
+        return u"Invalid DateTime";
+    case DateStatus::Valid:
+        break;
+    }
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", date.year, date.month, date.day);
+    return FromUtf8(buffer);
+}
+
+// The builder's pattern of Part 4.102: containers are inserted and entered, values inserted,
+// all with XINS_CHILD.
+class Writer {
+public:
+    explicit Writer(CXmlDoc& doc) : m_doc(doc) {}
+
+    void Open(std::u16string_view name) {
+        m_doc.InsertElement(name, nullptr, XINS_CHILD);
+        m_doc.EnterElement();
+    }
+    void Empty(std::u16string_view name) { m_doc.InsertElement(name, nullptr, XINS_CHILD); }
+    void Value(std::u16string_view name, const std::u16string& value) {
+        m_doc.InsertElement(name, value, XINS_CHILD);
+    }
+    void Leave(int times = 1) {
+        for (int i = 0; i < times; ++i) m_doc.LeaveElement();
+    }
+
+private:
+    CXmlDoc& m_doc;
+};
+
+// The subscriptions of a branch: the one number, or the usable lines of the list file.
+class Subscriptions {
+public:
+    explicit Subscriptions(const RequestEntries& e) : m_single(e.single), m_number(e.subscription) {
+        if (!m_single) m_opened = m_reader.Open(e.listFile);
+    }
+    bool Opened() const { return m_single || m_opened; }
+    bool Next(const std::u16string*& number) {
+        if (m_single) {
+            if (m_done) return false;
+            m_done = true;
+            number = &m_number;
+            return true;
+        }
+        if (!m_opened || !m_reader.Next(m_line)) return false;
+        number = &m_line;
+        return true;
+    }
+    bool Failed() const { return !m_single && (!m_opened || m_reader.failed()); }
+    const std::u16string& Error() const { return m_reader.error(); }
+
+private:
+    bool m_single;
+    const std::u16string& m_number;
+    bool m_done = false;
+    bool m_opened = false;
+    SubscriptionListReader m_reader;
+    std::u16string m_line;
+};
+
+enum class Group { None, A, B, C };
+
+Group ActionGroup(std::u16string_view action) {
+    for (std::u16string_view word : {u"CANCEL", u"EXPIRE", u"RESETKEY", u"REACTIVATE", u"SUSPEND", u"TERMINATE"})
+        if (action == word) return Group::A;
+    if (action == u"CHGEXP" || action == u"RESTORE") return Group::B;
+    if (action == u"SETLICSZ") return Group::C;
+    return Group::None;
+}
+
+}  // namespace
+
+std::u16string SchemaLocation() {
+    return u"http://" + FromUtf8(LUMARQ_SCHEMA_HOST) + u"/distribution/schema/Subscription-1-3.xsd";
+}
+
+std::u16string FinishMessage(std::u16string_view fullPath) {
+    std::u16string text = u"Congratulations!\n\nYour request file has been created in:\n";
+    text += fullPath;
+    text +=
+        u".\n\nYou can view the content of the request by selecting \n'View request' button.\n\n"
+        u"If you have a working SSH connection, you can send requests\nand get back acknowledgements "
+        u"from the service platform.\nSelect 'Send request' or 'Get acknowledgements' button.";
+    return text;
+}
+
+std::u16string RequestFullPath(std::u16string_view folder, std::u16string_view fileName) {
+    std::u16string path(folder);
+    path.push_back(u'/');
+    path += fileName;
+    return path;
+}
+
+RequestDocumentResult BuildRequestDocument(CXmlDoc& doc, const RequestEntries& e, std::int32_t startNumber,
+                                           const RequestProgress& progress) {
+    RequestDocumentResult result;
+    std::uint32_t number = static_cast<std::uint32_t>(startNumber);  // wraps like the 32-bit long
+    auto takeNumber = [&number] {
+        const auto current = static_cast<std::int32_t>(number);
+        ++number;
+        return FormatRequestNumberSigned(current);
+    };
+
+    // Step 10 and 11: the header.
+    Report(progress, kStatusConstructing, 1);
+    doc.SetText(std::u16string(kDeclaration));
+    doc.InsertElement(u"SubscriptionNotification", nullptr, 0);
+    doc.SetAttribute(doc.GetCurrentPos(), u"xmlns:xsi", kXsiNamespace);
+    doc.SetAttribute(doc.GetCurrentPos(), u"xsi:noNamespaceSchemaLocation", SchemaLocation());
+    doc.EnterElement();
+    doc.InsertElement(u"ProtocolVersion", u"1.3", 0);
+    doc.InsertElement(u"CustomerID", e.customerId, 0);
+    doc.LeaveElement();
+
+    // Step 12 and 13: the request.
+    Report(progress, kStatusDetermining, 2);
+    Writer w(doc);
+    bool added = false;      // the branch added elements (IndentDocument follows)
+    bool listFailed = false;
+
+    // One Operation per subscription; `body` writes the request element's children.
+    auto perSubscription = [&](std::u16string_view request, auto&& body) {
+        Report(progress, kStatusProcessing, 3);
+        Subscriptions subs(e);
+        const std::u16string* s = nullptr;
+        while (subs.Next(s)) {
+            w.Open(u"Operation");
+            w.Open(request);
+            body(*s);
+            w.Leave(2);
+            ++result.operations;
+        }
+        if (subs.Failed()) {
+            listFailed = true;
+            result.error = subs.Error();
+            return;
+        }
+        added = true;
+    };
+
+    switch (e.requestType) {
+    case 1: {  // modify
+        const Group group = ActionGroup(e.action);
+        if (group == Group::None) break;
+        const bool withDate = group == Group::B && e.continuous;
+        const std::u16string date = withDate ? FormatDate(e.expiration) : std::u16string();
+        perSubscription(u"ChangeRequest", [&](const std::u16string& sub) {
+            w.Value(u"Action", e.action);
+            if (group == Group::B) {
+                if (withDate) w.Value(u"ExpirationDate", date);
+                else w.Value(u"ValidDays", e.validDays);
+            } else if (group == Group::C) {
+                w.Value(u"LicenseSize", e.licenseSize);
+            }
+            w.Value(u"Subscription", sub);
+            w.Value(u"ISPRequestId", takeNumber());
+        });
+        break;
+    }
+    case 2: {  // order
+        Report(progress, kStatusProcessing, 3);
+        const bool normal = e.orderContinuous == 0;
+        w.Open(u"Operation");
+        w.Open(u"LicenseKeyRequest");
+        w.Value(u"LicenseKeysOrdered", e.orderAmount);
+        w.Value(u"LicenseKeyType", e.orderProductCode);
+        w.Value(u"SubscriptionType", normal ? u"NORMAL" : u"ISP");
+        if (normal) w.Value(u"SubscriptionValidPeriod", e.orderValidDays);
+        w.Value(u"LicenseKeyTag", e.orderTag);
+        w.Value(u"LicenseSize", e.orderLicenseSize);
+        w.Leave(2);
+        result.operations = 1;
+        added = true;
+        break;
+    }
+    case 3: {  // query
+        if (e.queryType == u"SubscriptionSummaryQuery") {
+            Report(progress, kStatusProcessing, 3);
+            Subscriptions subs(e);
+            if (!subs.Opened()) {
+                listFailed = true;
+                result.error = subs.Error();
+                break;
+            }
+            w.Open(u"Operation");
+            w.Open(u"QueryRequest");
+            const std::u16string* s = nullptr;
+            while (subs.Next(s)) {
+                w.Open(u"SubscriptionSummaryQuery");
+                w.Value(u"Subscription", *s);
+                w.Leave();
+            }
+            if (subs.Failed()) {
+                listFailed = true;
+                result.error = subs.Error();
+                break;
+            }
+            w.Leave();
+            result.operations = 1;
+            added = true;
+        } else if (e.queryType == u"KeytagSummaryQuery") {
+            w.Open(u"Operation");
+            w.Open(u"QueryRequest");
+            w.Empty(u"KeytagSummaryQuery");
+            result.operations = 1;
+            added = true;
+        } else {
+            const bool inUse = e.queryType == u"SubscriptionsInUseQuery";
+            if (!inUse && e.queryType != u"SubscriptionsLastUsedQuery") break;
+            w.Open(u"Operation");
+            w.Open(u"QueryRequest");
+            w.Open(e.queryType);
+            w.Value(u"StartDate", FormatDate(inUse ? e.inUseStart : e.lastUsedStart));
+            w.Value(u"EndDate", FormatDate(inUse ? e.inUseEnd : e.lastUsedEnd));
+            if (!e.queryTag.empty()) w.Value(u"ISPKeyTag", e.queryTag);
+            result.operations = 1;
+            added = true;
+        }
+        break;
+    }
+    case 4: {  // tag
+        const bool set = e.tagCommand == u"SET";
+        perSubscription(u"KeyTagRequest", [&](const std::u16string& sub) {
+            w.Value(u"Subscription", sub);
+            w.Value(u"KeyTagCmd", e.tagCommand);
+            if (set) w.Value(u"ISPKeyTag", e.tagValue);
+            w.Value(u"ISPRequestId", takeNumber());
+        });
+        break;
+    }
+    case 5: {  // segment
+        const bool set = e.segCommand == u"SET";
+        perSubscription(u"SegmentationRequest", [&](const std::u16string& sub) {
+            w.Value(u"SegCmd", e.segCommand);
+            w.Value(u"SegVariable", e.segVariable);
+            if (set) w.Value(u"SegValue", e.segValue);
+            w.Value(u"Subscription", sub);
+        });
+        break;
+    }
+    default:
+        break;
+    }
+
+    if (listFailed) {
+        result.ok = false;
+        result.nextNumber = startNumber;  // no file, so no number given out
+        result.operations = 0;
+        return result;
+    }
+    if (added) ::IndentDocument(doc);
+    result.ok = true;
+    result.layout = added ? RequestLayout::Indented : RequestLayout::HeaderOnly;
+    result.nextNumber = static_cast<std::int32_t>(number);
+    return result;
+}
+
+namespace {
+
+std::u16string ErrnoText(int error) { return FromUtf8(std::strerror(error)); }
+
+// Where the path's folder ends (the last "/"), for the temporary file beside the final one.
+std::string TempPathFor(const std::string& finalPath, int attempt) {
+    static std::atomic<unsigned> counter{0};
+    const auto slash = finalPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : finalPath.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? finalPath : finalPath.substr(slash + 1);
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".%ld.%u.%d.tmp", static_cast<long>(::getpid()), counter++, attempt);
+    return folder + "." + name + suffix;
+}
+
+// Saves the document to a fresh temporary file in the destination folder and renames it over
+// the final name. On failure nothing is left behind and `reason` holds the system's text (the
+// engine's report when its own write failed).
+bool SaveAtomically(CXmlDoc& doc, const std::u16string& fullPath, std::u16string& reason,
+                    std::u16string& report) {
+    const std::string finalPath = ToUtf8(fullPath);
+    std::string tempPath;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tempPath = TempPathFor(finalPath, attempt);
+        fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        // The same text the engine gives when it cannot open the file (strerror of errno).
+        reason = ErrnoText(errno);
+        return false;
+    }
+    ::close(fd);
+    if (!doc.SaveFile(FromUtf8(tempPath))) {
+        reason = doc.GetMessageText();
+        ::unlink(tempPath.c_str());
+        return false;
+    }
+    if (::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
+        reason = ErrnoText(errno);
+        ::unlink(tempPath.c_str());
+        return false;
+    }
+    report = doc.GetMessageText();
+    return true;
+}
+
+void ChangeToStartDirectory(const std::u16string& dir) {
+    if (dir.empty()) return;
+    const std::string native = ToUtf8(dir);
+    if (::chdir(native.c_str()) != 0) {
+        // Reported nowhere, as the Part says; the build goes on.
+    }
+}
+
+}  // namespace
+
+RequestResult BuildRequest(const RequestEntries& e, const RequestProgress& progress) {
+    RequestResult result;
+    Report(progress, u"", 0);
+    ChangeToStartDirectory(e.startDirectory);  // step 6
+
+    result.storeCustomerId = e.customerId;
+    result.storePath = e.path;
+    const std::int32_t start = StartRequestNumber(e.requestId);  // step 8
+    result.nextRequestId = FormatRequestNumberUnsigned(start);
+    result.fullPath = RequestFullPath(e.path, e.fileName);  // step 9
+
+    auto finish = [&] {
+        ChangeToStartDirectory(e.startDirectory);  // step 18
+        Report(progress, u"", kProgressHigh);      // step 17: empty status, bar full
+        return result;
+    };
+
+    if (ContainsXmlForbiddenChar(e.customerId)) {
+        result.failure = RequestFailure::CustomerId;
+        result.reason = u"The customer ID contains a character that cannot be written into a request file.";
+        return finish();
+    }
+
+    CXmlDoc doc;
+    const RequestDocumentResult built = BuildRequestDocument(doc, e, start, progress);
+    if (!built.ok) {
+        result.failure = RequestFailure::ListFile;
+        result.reason = u"The subscription list file \"" + e.listFile + u"\" could not be read: " + built.error;
+        return finish();
+    }
+    result.operations = built.operations;
+
+    Report(progress, kStatusSaving, 4);  // step 14
+    std::u16string reason;
+    const bool saved = SaveAtomically(doc, result.fullPath, reason, result.saveReport);  // step 15
+    result.nextRequestId = FormatRequestNumberUnsigned(built.nextNumber);               // step 16
+    if (saved) {
+        result.ok = true;
+        result.finishMessage = FinishMessage(result.fullPath);  // step 20
+    } else {
+        result.failure = RequestFailure::Save;
+        result.reason = reason;
+    }
+    return finish();
+}
+
+}  // namespace lumarq

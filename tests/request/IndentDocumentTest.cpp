@@ -1,0 +1,244 @@
+// Part 4.104: the request document re-indenter, byte for byte, cross-checked with libxml2.
+#include "request/IndentDocument.h"
+
+#include "tests/xml/XmlTestUtil.h"
+#include "xml/XmlDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+using namespace xmltest;
+
+namespace {
+
+const std::u16string kDecl = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+const std::u16string kNamespace = u"http://www.w3.org/2001/XMLSchema-instance";
+const std::u16string kLocation = u"http://parvane.example/distribution/schema/Subscription-1-3.xsd";
+
+std::u16string Lines(std::initializer_list<std::u16string_view> lines) {
+    std::u16string out;
+    for (auto l : lines) {
+        out += l;
+        out += u"\r\n";
+    }
+    return out;
+}
+
+// The request document as the request builder leaves it before re-indentation (Part 4.102).
+struct Sub { std::u16string action, subscription; int id; };
+
+void BuildHeader(CXmlDoc& doc, std::u16string_view customer) {
+    doc.SetText(kDecl.c_str());
+    doc.InsertElement(u"SubscriptionNotification", nullptr, 0);
+    doc.SetAttribute(doc.GetCurrentPos(), u"xmlns:xsi", kNamespace);
+    doc.SetAttribute(doc.GetCurrentPos(), u"xsi:noNamespaceSchemaLocation", kLocation);
+    doc.EnterElement();
+    doc.InsertElement(u"ProtocolVersion", u"1.3", 0);
+    doc.InsertElement(u"CustomerID", std::u16string(customer), 0);
+    doc.LeaveElement();
+}
+
+void AddModify(CXmlDoc& doc, const Sub& s) {
+    doc.InsertElement(u"Operation", nullptr, XINS_CHILD);
+    doc.EnterElement();
+    doc.InsertElement(u"ChangeRequest", nullptr, XINS_CHILD);
+    doc.EnterElement();
+    doc.InsertElement(u"Action", s.action, XINS_CHILD);
+    doc.InsertElement(u"Subscription", s.subscription, XINS_CHILD);
+    doc.InsertElement(u"ISPRequestId", std::u16string(xmltest::FromUtf8(std::to_string(s.id))), XINS_CHILD);
+    doc.LeaveElement();
+    doc.LeaveElement();
+}
+
+// Elements, attributes and non-layout texts agree between two libxml2 views.
+void ExpectSameContent(const std::u16string& before, const std::u16string& after) {
+    std::vector<OracleElement> a, b;
+    ASSERT_TRUE(LibxmlView(before, a));
+    ASSERT_TRUE(LibxmlView(after, b));
+    auto strip = [](std::vector<OracleElement>& v) {
+        for (auto& e : v)
+            if (e.text.find_first_not_of(" \t\r\n") == std::string::npos) e.text.clear();
+    };
+    strip(a);
+    strip(b);
+    EXPECT_EQ(OracleText(a), OracleText(b));
+}
+
+// Re-indents; checks the records, libxml2 and that a second run changes nothing.
+std::u16string Indent(const std::u16string& text, bool xml = true) {
+    CXmlDoc doc;
+    doc.SetText(text);
+    IndentDocument(doc);
+    EXPECT_TRUE(LinksHold(doc));
+    EXPECT_TRUE(TreeEqualsFreshParse(doc));
+    if (xml) {
+        EXPECT_TRUE(OracleAgrees(doc));
+        ExpectSameContent(text, doc.GetText());
+    }
+    CXmlDoc again;
+    again.SetText(doc.GetText());
+    IndentDocument(again);
+    EXPECT_EQ(Show(again.GetText()), Show(doc.GetText())) << "indenting twice differs";
+    return doc.GetText();
+}
+
+}  // namespace
+
+TEST(IndentDocument, RequestExampleByteForByte) {
+    CXmlDoc doc;
+    BuildHeader(doc, u"12345");
+    AddModify(doc, {u"CANCEL", u"AAAA-BBBB-CCCC-DDDD-EEEE", 1});
+    // The builder's own layout: every element on a line of its own at column 0.
+    EXPECT_EQ(Show(doc.GetText()),
+              Show(kDecl + Lines({u"<SubscriptionNotification xmlns:xsi=\"" + kNamespace + u"\" xsi:noNamespaceSchemaLocation=\"" + kLocation + u"\">",
+                                  u"<ProtocolVersion>1.3</ProtocolVersion>", u"<CustomerID>12345</CustomerID>", u"<Operation>",
+                                  u"<ChangeRequest>", u"<Action>CANCEL</Action>",
+                                  u"<Subscription>AAAA-BBBB-CCCC-DDDD-EEEE</Subscription>", u"<ISPRequestId>1</ISPRequestId>",
+                                  u"</ChangeRequest>", u"</Operation>", u"</SubscriptionNotification>"})));
+    IndentDocument(doc);
+    const std::u16string expected = Lines({
+        u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+        u"<SubscriptionNotification xmlns:xsi=\"" + kNamespace + u"\" xsi:noNamespaceSchemaLocation=\"" + kLocation + u"\">",
+        u"    <ProtocolVersion>1.3</ProtocolVersion>",
+        u"    <CustomerID>12345</CustomerID>",
+        u"    <Operation>",
+        u"        <ChangeRequest>",
+        u"            <Action>CANCEL</Action>",
+        u"            <Subscription>AAAA-BBBB-CCCC-DDDD-EEEE</Subscription>",
+        u"            <ISPRequestId>1</ISPRequestId>",
+        u"        </ChangeRequest>",
+        u"    </Operation>",
+        u"</SubscriptionNotification>",
+    });
+    EXPECT_EQ(Show(doc.GetText()), Show(expected));
+    EXPECT_TRUE(TreeEqualsFreshParse(doc));
+    EXPECT_TRUE(OracleAgrees(doc));
+
+    // Saved as UTF-8 without a byte-order mark, starting with "<?xml", CR LF on every line.
+    const std::string path = "/tmp/lumarq_indent_" + std::to_string(getpid()) + ".REQ";
+    ASSERT_TRUE(doc.SaveFile(xmltest::FromUtf8(path)));
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, Utf8(expected));
+    EXPECT_EQ(bytes.substr(0, 5), "<?xml");
+    EXPECT_EQ(bytes.substr(bytes.size() - 29), "</SubscriptionNotification>\r\n");
+    std::remove(path.c_str());
+}
+
+TEST(IndentDocument, TwoOperationsAndOrder) {
+    CXmlDoc doc;
+    BuildHeader(doc, u"12345");
+    AddModify(doc, {u"SUSPEND", u"AAAA-BBBB-CCCC-DDDD-EEEE", 5});
+    AddModify(doc, {u"SUSPEND", u"FFFF-GGGG-HHHH-IIII-JJJJ", 6});
+    doc.InsertElement(u"Operation", nullptr, XINS_CHILD);
+    doc.EnterElement();
+    doc.InsertElement(u"LicenseKeyRequest", nullptr, XINS_CHILD);
+    doc.EnterElement();
+    doc.InsertElement(u"LicenseKeysOrdered", u"1000", XINS_CHILD);
+    doc.InsertElement(u"LicenseKeyType", u"", XINS_CHILD);
+    doc.InsertElement(u"LicenseKeyTag", u"   ", XINS_CHILD);  // blanks only: layout, an empty tag
+    doc.InsertElement(u"Value", u"  x&<>\"' ", XINS_CHILD);
+    doc.LeaveElement();
+    doc.LeaveElement();
+    IndentDocument(doc);
+    const std::u16string op1 = u"    <Operation>\r\n        <ChangeRequest>\r\n            <Action>SUSPEND</Action>\r\n"
+                               u"            <Subscription>AAAA-BBBB-CCCC-DDDD-EEEE</Subscription>\r\n"
+                               u"            <ISPRequestId>5</ISPRequestId>\r\n        </ChangeRequest>\r\n    </Operation>\r\n";
+    const std::u16string op2 = u"    <Operation>\r\n        <ChangeRequest>\r\n            <Action>SUSPEND</Action>\r\n"
+                               u"            <Subscription>FFFF-GGGG-HHHH-IIII-JJJJ</Subscription>\r\n"
+                               u"            <ISPRequestId>6</ISPRequestId>\r\n        </ChangeRequest>\r\n    </Operation>\r\n";
+    const std::u16string order = Lines({u"    <Operation>", u"        <LicenseKeyRequest>",
+                                        u"            <LicenseKeysOrdered>1000</LicenseKeysOrdered>",
+                                        u"            <LicenseKeyType/>", u"            <LicenseKeyTag/>",
+                                        u"            <Value>  x&amp;&lt;&gt;\"' </Value>", u"        </LicenseKeyRequest>",
+                                        u"    </Operation>"});
+    const std::u16string text = doc.GetText();
+    const size_t at = text.find(u"    <Operation>");
+    ASSERT_NE(at, std::u16string::npos);
+    EXPECT_EQ(Show(text.substr(at)), Show(op1 + op2 + order + u"</SubscriptionNotification>\r\n"));
+    EXPECT_TRUE(OracleAgrees(doc));
+}
+
+TEST(IndentDocument, HeaderOnly) {
+    CXmlDoc doc;
+    BuildHeader(doc, u"7");
+    IndentDocument(doc);
+    EXPECT_EQ(Show(doc.GetText()),
+              Show(kDecl + Lines({u"<SubscriptionNotification xmlns:xsi=\"" + kNamespace + u"\" xsi:noNamespaceSchemaLocation=\"" + kLocation + u"\">",
+                                  u"    <ProtocolVersion>1.3</ProtocolVersion>", u"    <CustomerID>7</CustomerID>",
+                                  u"</SubscriptionNotification>"})));
+}
+
+struct IndentCase {
+    const char* name;
+    std::u16string in;
+    std::u16string out;
+    bool xml = true;
+};
+
+class IndentTable : public ::testing::TestWithParam<IndentCase> {};
+
+TEST_P(IndentTable, Layout) {
+    const IndentCase& c = GetParam();
+    EXPECT_EQ(Show(Indent(c.in, c.xml)), Show(c.out));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Part4104, IndentTable,
+    ::testing::Values(
+        IndentCase{"Nested", u"<r><a><b><c>1</c></b></a></r>",
+                   Lines({u"<r>", u"    <a>", u"        <b>", u"            <c>1</c>", u"        </b>", u"    </a>", u"</r>"})},
+        IndentCase{"MixedContentStays", u"<a>x<b>y</b>z</a>", Lines({u"<a>x<b>y</b>z</a>"})},
+        IndentCase{"MixedContentInside", u"<r>\r\n  <p>a <b>bold</b> c<i/></p>\r\n</r>",
+                   Lines({u"<r>", u"    <p>a <b>bold</b> c<i/></p>", u"</r>"})},
+        IndentCase{"EmptyAndWhiteSpaceOnly", u"<r><x></x><y/>\r\n  <z>  </z></r>",
+                   Lines({u"<r>", u"    <x/>", u"    <y/>", u"    <z/>", u"</r>"})},
+        IndentCase{"WhiteSpaceOnlyLines", u"<r><w>\r\n\t</w></r>", Lines({u"<r>", u"    <w/>", u"</r>"})},
+        IndentCase{"CommentAndPI", u"<r><!--c--><?p x?><a/></r>",
+                   Lines({u"<r>", u"    <!--c-->", u"    <?p x?>", u"    <a/>", u"</r>"})},
+        IndentCase{"CommentOnly", u"<r>\r\n<!-- only -->\r\n</r>", Lines({u"<r>", u"    <!-- only -->", u"</r>"})},
+        IndentCase{"DeepComment", u"<r><a><!--c--><b/></a></r>",
+                   Lines({u"<r>", u"    <a>", u"        <!--c-->", u"        <b/>", u"    </a>", u"</r>"})},
+        IndentCase{"CDataStaysOnLine", u"<r><a><![CDATA[x<y]]></a></r>", Lines({u"<r>", u"    <a><![CDATA[x<y]]></a>", u"</r>"})},
+        IndentCase{"Quotes", u"<r a='1' b='say \"hi\"' c=\"it's\"/>",
+                   Lines({u"<r a=\"1\" b=\"say &quot;hi&quot;\" c=\"it&apos;s\"/>"})},
+        IndentCase{"NoDeclaration", u"<r>\r\n<a>1</a>\r\n</r>\r\n", Lines({u"<r>", u"    <a>1</a>", u"</r>"})},
+        IndentCase{"DeclarationAndTrailingComment", u"<?xml version='1.0'?><r/><!-- end -->",
+                   Lines({u"<?xml version='1.0'?>", u"<r/>", u"<!-- end -->"})},
+        IndentCase{"Doctype", u"<!DOCTYPE r [<!ELEMENT r ANY>]>\n<r><a/></r>",
+                   Lines({u"<!DOCTYPE r [<!ELEMENT r ANY>]>", u"<r>", u"    <a/>", u"</r>"})},
+        IndentCase{"CanonicalEscaping", u"<r><a>x &amp; y &lt; z &#65; &gt; &apos;&quot;</a></r>",
+                   Lines({u"<r>", u"    <a>x &amp; y &lt; z A &gt; '\"</a>", u"</r>"})},
+        IndentCase{"TextHoldingKeepsInnerWhiteSpace", u"<r><p>\r\n  t\r\n  <b/>\r\n</p></r>",
+                   Lines({u"<r>", u"    <p>\r\n  t\r\n  <b/>\r\n</p>", u"</r>"})},
+        IndentCase{"NonAscii", u"<r><v>\u00e9\u20ac\U0001F600</v></r>", Lines({u"<r>", u"    <v>\u00e9\u20ac\U0001F600</v>", u"</r>"})},
+        IndentCase{"AlreadyIndented", Lines({u"<r>", u"    <a>", u"        <b>1</b>", u"    </a>", u"</r>"}),
+                   Lines({u"<r>", u"    <a>", u"        <b>1</b>", u"    </a>", u"</r>"})},
+        // Not XML (the engine accepts it): laid out all the same.
+        IndentCase{"UnquotedAttribute", u"<r a=1><b/></r>", Lines({u"<r a=\"1\">", u"    <b/>", u"</r>"}), false}),
+    [](const ::testing::TestParamInfo<IndentCase>& i) { return std::string(i.param.name); });
+
+TEST(IndentDocument, EmptyDocument) {
+    CXmlDoc doc;
+    IndentDocument(doc);
+    EXPECT_EQ(doc.GetText(), u"");
+}
+
+TEST(IndentDocument, StrayEndTagAndMalformedAreDropped) {
+    CXmlDoc doc;
+    doc.SetText(u"<r></x><1/><a/></r>");
+    IndentDocument(doc);
+    EXPECT_EQ(Show(doc.GetText()), Show(Lines({u"<r>", u"    <a/>", u"</r>"})));
+}
+
+TEST(IndentDocument, LargeDocumentIsLinear) {
+    CXmlDoc doc;
+    BuildHeader(doc, u"1");
+    for (int i = 0; i < 20000; ++i) AddModify(doc, {u"CANCEL", u"AAAA-BBBB-CCCC-DDDD-EEEE", i});
+    IndentDocument(doc);
+    EXPECT_TRUE(TreeEqualsFreshParse(doc));
+    EXPECT_TRUE(OracleAgrees(doc));
+}

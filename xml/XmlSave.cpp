@@ -1,0 +1,237 @@
+// CXmlDoc: saving (Part 2.105).
+#include "xml/XmlDoc.h"
+
+#include "xml/XmlDocInternal.h"
+
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+using namespace xmlimpl;
+
+void EncodeUtf8Char(uint32_t cp, char* buffer, size_t& count) {
+    if (cp < 0x80) {
+        if (buffer) buffer[count] = static_cast<char>(cp);
+        count += 1;
+    } else if (cp < 0x800) {
+        if (buffer) {
+            buffer[count] = static_cast<char>(0xC0 | (cp >> 6));
+            buffer[count + 1] = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+        count += 2;
+    } else if (cp < 0x10000) {
+        if (buffer) {
+            buffer[count] = static_cast<char>(0xE0 | (cp >> 12));
+            buffer[count + 1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            buffer[count + 2] = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+        count += 3;
+    } else {
+        if (buffer) {
+            buffer[count] = static_cast<char>(0xF0 | (cp >> 18));
+            buffer[count + 1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            buffer[count + 2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            buffer[count + 3] = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+        count += 4;
+    }
+}
+
+size_t Utf16ToUtf8(char* buffer, std::u16string_view text, size_t capacity) {
+    size_t count = 0;
+    const char16_t* p = text.data();
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        // A run of ASCII, the usual case.
+        if (p[i] < 0x80) {
+            size_t j = i;
+            while (j < n && p[j] < 0x80) ++j;
+            size_t run = j - i;
+            if (buffer) {
+                if (count + run > capacity) run = capacity - count;
+                for (size_t k = 0; k < run; ++k) buffer[count + k] = static_cast<char>(p[i + k]);
+                count += run;
+                i += run;
+                if (i < j) return count;  // out of room
+            } else {
+                count += run;
+                i = j;
+            }
+            continue;
+        }
+        uint32_t cp = p[i];
+        size_t used = 1;
+        if (cp >= 0xD800 && cp <= 0xDFFF) {
+            // Only a high surrogate followed by a low one is combined; any other surrogate is
+            // written as "?" and the unit after it is encoded on its own.
+            if (cp <= 0xDBFF && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF) {
+                cp = 0x10000 + (((cp & 0x3FF) << 10) | (p[i + 1] & 0x3FFu));
+                used = 2;
+            } else {
+                cp = u'?';
+            }
+        }
+        if (buffer) {
+            const size_t need = cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+            if (count + need > capacity) return count;
+        }
+        EncodeUtf8Char(cp, buffer, count);
+        i += used;
+    }
+    if (buffer && count < capacity) buffer[count] = 0;
+    return count;
+}
+
+namespace xmlimpl {
+
+std::u16string FromUtf8(std::string_view s) {
+    std::u16string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        uint32_t cp;
+        size_t len;
+        if (c < 0x80) {
+            cp = c;
+            len = 1;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            len = 2;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            len = 3;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            len = 4;
+        } else {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        if (i + len > s.size()) {
+            out.push_back(0xFFFD);
+            break;
+        }
+        bool ok = true;
+        for (size_t k = 1; k < len; ++k) {
+            const unsigned char d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        if (cp > 0xFFFF) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+        i += len;
+    }
+    return out;
+}
+
+}  // namespace xmlimpl
+
+namespace {
+
+std::u16string ErrorText(int err) {
+    return FromUtf8(std::strerror(err));
+}
+
+}  // namespace
+
+bool WriteTextFile(std::u16string_view path, std::u16string_view text, std::u16string* message, const uint32_t* flagsIn) {
+    // The file name for the file system: UTF-8.
+    std::string name(Utf16ToUtf8(nullptr, path, 0), '\0');
+    Utf16ToUtf8(name.data(), path, name.size());
+    FILE* f = nullptr;
+    if (name.find('\0') != std::string::npos || name.empty()) {
+        errno = name.empty() ? ENOENT : EINVAL;
+    } else {
+        f = std::fopen(name.c_str(), "wb");
+    }
+    if (!f) {
+        const int err = errno;
+        if (message) *message = ErrorText(err);
+        return false;
+    }
+    const uint32_t flags = flagsIn ? *flagsIn : 0;
+    const size_t n = text.size();
+    std::u16string label;
+    bool result = true;
+    int err = 0;
+
+    if (flags & XDOC_UTF16LE_FILE) {
+        static const unsigned char bom[2] = {0xFF, 0xFE};
+        if (std::fwrite(bom, 1, 2, f) == 2) label = u"UTF-16LE BOM + ";
+        if (n > 0) {
+            size_t written;
+            if constexpr (std::endian::native == std::endian::little) {
+                written = std::fwrite(text.data(), 2, n, f);
+            } else {
+                std::unique_ptr<unsigned char[]> bytes(new unsigned char[2 * n]);
+                for (size_t i = 0; i < n; ++i) {
+                    bytes[2 * i] = static_cast<unsigned char>(text[i] & 0xFF);
+                    bytes[2 * i + 1] = static_cast<unsigned char>(text[i] >> 8);
+                }
+                written = std::fwrite(bytes.get(), 2, n, f);
+            }
+            result = written == n;
+            if (!result) err = errno;
+        }
+        if (message) {
+            *message = label;
+            AppendNumber(*message, static_cast<int64_t>(n));
+            AppendAscii(*message, " wide chars");
+        }
+    } else {
+        if (flags & XDOC_UTF8_BOM) {
+            static const unsigned char bom[3] = {0xEF, 0xBB, 0xBF};
+            if (std::fwrite(bom, 1, 3, f) == 3) label = u"UTF-8 BOM + ";
+        }
+        size_t c = 0;
+        if (n > 0) {
+            c = Utf16ToUtf8(nullptr, text, 0);
+            std::unique_ptr<char[]> buffer(new char[c + 1]);
+            Utf16ToUtf8(buffer.get(), text, c);
+            result = std::fwrite(buffer.get(), 1, c, f) == c;
+            if (!result) err = errno;
+        }
+        if (message) {
+            message->clear();
+            AppendNumber(*message, static_cast<int64_t>(n));
+            AppendAscii(*message, " wide chars to ");
+            *message += label;
+            AppendNumber(*message, static_cast<int64_t>(c));
+            AppendAscii(*message, " bytes");
+        }
+    }
+    // What the buffer still holds is written now: a failing flush or close (a full disk) is a
+    // failed save, never success.
+    if (std::fflush(f) != 0 && result) {
+        result = false;
+        err = errno;
+    }
+    if (std::fclose(f) != 0 && result) {
+        result = false;
+        err = errno;
+    }
+    if (!result && message) *message = ErrorText(err ? err : EIO);
+    return result;
+}
+
+bool CXmlDoc::SaveFile(std::u16string_view path) {
+    return WriteTextFile(path, m_strText, &m_strMessage, &m_nFlags);
+}
