@@ -52,7 +52,8 @@ void CFinishPPG::OnViewRequest()
 {
     const QString viewer = QDir::currentPath() + QStringLiteral("/XMLViewer");
     const qsizetype slash = m_strRequestPath.lastIndexOf(u'/');
-    const QString folder = slash < 0 ? QString() : m_strRequestPath.left(slash);
+    // A file in the root folder runs the viewer in "/", not in the current directory.
+    const QString folder = slash < 0 ? QString() : slash == 0 ? QStringLiteral("/") : m_strRequestPath.left(slash);
     const QString fileName = slash < 0 ? m_strRequestPath : m_strRequestPath.mid(slash + 1);
     // The file name is one argument whatever it contains; no shell reads it.
     if (!platform::startDetached(viewer, {fileName}, folder))

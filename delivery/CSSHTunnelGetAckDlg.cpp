@@ -1,5 +1,7 @@
 #include "delivery/CSSHTunnelGetAckDlg.h"
 
+#include <QFileInfo>
+
 #include <QAbstractButton>
 
 #include "app/CFolderDialog.h"
@@ -122,6 +124,7 @@ void CSSHTunnelGetAckDlg::onOK()
     // A second run that cannot start is not reported: the folder shows what arrived.
     runScp2(m_strSCP2Location, toArguments(line(lumarq::ScpDownload::Licenses).arguments));
     wait.end();
-    platform::openFolder(m_strLocalDir);
+    // The runs took a relative folder against the current directory; so does the window.
+    platform::openFolder(QFileInfo(m_strLocalDir).absoluteFilePath());
     TemplateDialog::onOK();
 }

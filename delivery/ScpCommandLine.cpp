@@ -4,10 +4,13 @@ namespace lumarq {
 
 namespace {
 
-// A local path that starts with "-" would be read as an option; "./" keeps it the same path.
+// A local path that starts with "-" would be read as an option, and a relative one with ":"
+// before any "/" as a remote operand; "./" keeps it the same path.
 std::string localOperand(const std::string& path)
 {
-    return !path.empty() && path.front() == '-' ? "./" + path : path;
+    const std::size_t colon = path.find(':');
+    const bool looksRemote = colon != std::string::npos && path.find('/') > colon;
+    return !path.empty() && (path.front() == '-' || looksRemote) ? "./" + path : path;
 }
 
 std::string optionText()

@@ -63,15 +63,4 @@ Scp2Run runScp2(const QString& program, const QStringList& arguments)
     return run;
 }
 
-WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-
-WaitCursor::~WaitCursor() { end(); }
-
-void WaitCursor::end()
-{
-    if (!m_on) return;
-    m_on = false;
-    QApplication::restoreOverrideCursor();
-}
-
 }  // namespace lumarq::delivery

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/WaitCursor.h"
 // What the send and get dialogs share: where their settings live, finding and choosing the
 // secure-copy program, and running it with an argument vector under the wait cursor.
 
@@ -11,6 +12,8 @@
 class QWidget;
 
 namespace lumarq::delivery {
+
+using platform::WaitCursor;
 
 // The secure-copy program's file name on this platform.
 inline const QString kScp2FileName = QStringLiteral("scp2");
@@ -43,18 +46,6 @@ struct Scp2Run {
 Scp2Run runScp2(const QString& program, const QStringList& arguments);
 
 // The wait cursor for as long as the object lives.
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-    void end();
-
-private:
-    bool m_on = true;
-};
-
 // Texts both dialogs show.
 inline const QString kFillInUserAndServer = QStringLiteral("Please, fill in 'User name' and 'Server' fields.");
 inline const QString kScp2NotAccessible = QStringLiteral("SCP2.EXE is not accessible!");

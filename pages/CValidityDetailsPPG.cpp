@@ -23,9 +23,7 @@ bool CValidityDetailsPPG::onInitDialog()
     SetUpHeaderPanel(m_wndHeader, 1056, controls(), 10, QStringLiteral("Arial"), 140, headerTitle());
 
     // The date control stands where the placeholder edit was, at its place in the tab order.
-    QWidget* placeholder = control(1036);
     controls().replace(1036, &m_dtcExpiration);
-    if (placeholder) QWidget::setTabOrder(placeholder, &m_dtcExpiration);
     platform::applySwitchableColours(&m_dtcExpiration);
     m_dtcExpiration.setEnabled(false);
 

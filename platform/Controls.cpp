@@ -192,6 +192,8 @@ void ControlSet::replace(int id, QWidget* w)
         w->setEnabled(old->isEnabled());
         w->setVisible(!old->isHidden());
         w->stackUnder(old);
+        // Keyboard users reach the new control where they reached the old one.
+        if (w->focusPolicy() & Qt::TabFocus) QWidget::setTabOrder(old, w);
         old->hide();
         old->setObjectName(QString());
     }

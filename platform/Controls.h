@@ -35,8 +35,8 @@ public:
     QWidget* control(int id) const { return m_controls.value(id, nullptr); }
     template <class T> T* get(int id) const { return qobject_cast<T*>(control(id)); }
 
-    // Puts w in the place of control id (same geometry, name and visibility); the old one is
-    // hidden and kept as w's stand-in is no longer needed by anyone.
+    // Puts w in the place of control id: same parent, geometry, place in the tab order,
+    // enabled state and visibility; the old control is hidden.
     void replace(int id, QWidget* w);
 
     const res::DialogTemplate* tpl() const { return m_tpl; }

@@ -24,18 +24,6 @@ DateTimeCtrl::DateTimeCtrl(QWidget* parent) : QDateTimeEdit(parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void DateTimeCtrl::attach(QWidget* placeholder)
-{
-    if (!placeholder) return;
-    setParent(placeholder->parentWidget());
-    setGeometry(placeholder->geometry());
-    setEnabled(placeholder->isEnabled());
-    setObjectName(placeholder->objectName());
-    placeholder->setObjectName(QString());
-    placeholder->hide();
-    show();
-}
-
 void DateTimeCtrl::setValue(const DateTimeValue& v)
 {
     if (v.status == DateTimeValue::Valid && v.when.isValid()) setDateTime(v.when);

@@ -1,6 +1,6 @@
 #pragma once
 // Date fields: a date-time value with a status, and the date control with a drop-down
-// calendar that stands in place of a placeholder edit.
+// calendar that stands in place of a placeholder edit (ControlSet::replace).
 
 #include <functional>
 
@@ -27,9 +27,6 @@ class DateTimeCtrl : public QDateTimeEdit {
 public:
     // Shows the date and time of its construction until a date is set.
     explicit DateTimeCtrl(QWidget* parent = nullptr);
-
-    // Takes the place of the placeholder edit: its geometry, id name, enabled state.
-    void attach(QWidget* placeholder);
 
     void setValue(const DateTimeValue& v);
     DateTimeValue value() const;

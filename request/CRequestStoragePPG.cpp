@@ -1,5 +1,7 @@
 #include "request/CRequestStoragePPG.h"
 
+#include "platform/WaitCursor.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,14 +19,6 @@ namespace {
 
 std::u16string U16(const QString& s) { return s.toStdU16String(); }
 QString Q(std::u16string_view s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
-
-// The wait cursor for the length of one build, whatever way the build ends.
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 
@@ -225,7 +219,8 @@ void CRequestStoragePPG::showProgress(const QString& status, int position)
 
 platform::WizardStep CRequestStoragePPG::onWizardNext()
 {
-    const WaitCursor wait;
+    // For the length of one build, whatever way it ends; given back before a message.
+    platform::WaitCursor wait;
     if (m_wndStatus) m_wndStatus->show();
     if (m_wndProgress) {
         m_wndProgress->show();
@@ -257,6 +252,7 @@ platform::WizardStep CRequestStoragePPG::onWizardNext()
         // The system's own text says why, not where: name the file it was meant to be.
         if (result.failure == lumarq::RequestFailure::Save)
             text = QStringLiteral("The request file %1 could not be saved:\n%2").arg(m_strFullPath, text);
+        wait.end();
         platform::messageBox(this, text, platform::MB_OK | platform::MB_ICONERROR);
         return platform::WizardStep::stay();
     }

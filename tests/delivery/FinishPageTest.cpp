@@ -113,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, FinishPageViewer,
     testing::Values(ViewerCase{"Full", "/requests/C1_20080220120000.REQ", "C1_20080220120000.REQ", "/requests"},
                     ViewerCase{"Blanks", "/my requests/C 1.REQ", "C 1.REQ", "/my requests"},
-                    ViewerCase{"NoFolder", "C1_20080220120000.REQ", "C1_20080220120000.REQ", ""}),
+                    ViewerCase{"NoFolder", "C1_20080220120000.REQ", "C1_20080220120000.REQ", ""},
+                    ViewerCase{"RootFolder", "/C1_20080220120000.REQ", "C1_20080220120000.REQ", "/"}),
     [](const testing::TestParamInfo<ViewerCase>& i) { return std::string(i.param.name); });
 
 // A real viewer stand-in: it writes its working directory and arguments where the test looks.

@@ -113,10 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {"-oProxyCommand=x@sftp.example:/*.ACK", "/acks"}},
         // A local path that would read as an option is the same path, given as ./-...
         EntryCase{"DashSource", Run::Upload, "kim", kServer.c_str(), "-rf.REQ", {"./-rf.REQ", "kim@sftp.example:/"}},
-        EntryCase{"DashFolder", Run::Lic, "kim", kServer.c_str(), "-acks", {"kim@sftp.example:/*.LIC", "./-acks"}}),
+        EntryCase{"DashFolder", Run::Lic, "kim", kServer.c_str(), "-acks", {"kim@sftp.example:/*.LIC", "./-acks"}},
+        // A relative folder with ":" before any "/" would read as remote.
+        EntryCase{"ColonFolder", Run::Ack, "kim", kServer.c_str(), "acks:2", {"kim@sftp.example:/*.ACK", "./acks:2"}},
+        EntryCase{"ColonAfterSlash", Run::Ack, "kim", kServer.c_str(), "/data/a:b", {"kim@sftp.example:/*.ACK", "/data/a:b"}}),
     [](const testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
 
-TEST(ScpCommandLineText, DashPathShowsAsGiven)
+TEST(ScpCommandLineText, OptionLikeAndColonPathsGetDotSlash)
 {
     EXPECT_EQ(scpUploadCommandLine(false, "kim", "h", "/", "-x.REQ").text, "-D 0 -Q -u -q \"./-x.REQ\" kim@h:/");
     EXPECT_EQ(scpDownloadCommandLine(true, "kim", "h", "/a", "-d", ScpDownload::Licenses).text,

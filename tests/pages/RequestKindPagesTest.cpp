@@ -207,6 +207,13 @@ TEST_F(QueryPageTest, FirstDisplayShowsStartDatesDisabledAndBackOnly)
     // The date controls took the placeholders' places.
     EXPECT_EQ(q.control(1049), &q.m_dtcInUseStart);
     EXPECT_EQ(q.control(1061), &q.m_dtcLastUsedEnd);
+    // ... and their places in the tab order: each date follows the radio or date before it.
+    std::vector<int> chain;
+    for (QWidget* w = q.control(1014); w && chain.size() < 8; w = w->nextInFocusChain()) {
+        for (int id : {1014, 1015, 1058, 1049, 1059, 1060, 1050, 1061, 1035})
+            if (w == q.control(id)) chain.push_back(id);
+    }
+    EXPECT_EQ(chain, (std::vector<int>{1014, 1015, 1058, 1049, 1059, 1060, 1050, 1061}));
     EXPECT_TRUE(q.get<QLineEdit>(1035)->text().isEmpty());
     EXPECT_EQ(q.m_toolTip.tipText(q.control(1035)),
               QStringLiteral("This is optional parameter.\nYou can limit the query result to contain only subscriptions "
