@@ -40,7 +40,7 @@ std::u16string FormatDate(const RequestDate& date) {
     return FromUtf8(buffer);
 }
 
-// The builder's pattern of Part 4.102: containers are inserted and entered, values inserted,
+// The builder's pattern: containers are inserted and entered, values inserted,
 // all with XINS_CHILD.
 class Writer {
 public:
@@ -341,7 +341,7 @@ void ChangeToStartDirectory(const std::u16string& dir) {
     if (dir.empty()) return;
     const std::string native = ToUtf8(dir);
     if (::chdir(native.c_str()) != 0) {
-        // Reported nowhere, as the Part says; the build goes on.
+        // Reported nowhere; the build goes on.
     }
 }
 

@@ -1,9 +1,9 @@
-// The request builder of Part 4.102 and the request document of Part 4.103, plain C++ without
+// The request builder and the request document, plain C++ without
 // Qt. The request-file page (CRequestStoragePPG, GUI) gathers the entries of every page into a
 // RequestEntries, calls BuildRequest with a callback for its status line and progress bar, and
 // stores what the result says. The core touches no settings and shows nothing.
 //
-// What stays with the page (Part 4.102's steps the core cannot do):
+// What stays with the page (the steps the core cannot do):
 //   - the wait cursor, showing the status line and progress bar, the return-page cell (step 4),
 //     data exchange from and to the controls (steps 5 and 17);
 //   - the settings (steps 7 and 19): store CUSTID = result.storeCustomerId, REQPATH =
@@ -15,7 +15,7 @@
 // The core does the current-directory changes of steps 6 and 18 itself: with POSIX chdir to
 // RequestEntries::startDirectory, before the first file is touched and again after saving
 // (when startDirectory is empty the current directory is left alone). A failed chdir is ignored,
-// as the Part says.
+// as it always has.
 #pragma once
 
 #include "request/RequestEntries.h"
@@ -31,7 +31,7 @@ namespace lumarq {
 
 // ---- Fixed texts --------------------------------------------------------------------------------
 
-// The status texts of Part 4.102, exactly, typo included.
+// The status texts, exactly as users know them, typo included.
 inline constexpr std::u16string_view kStatusConstructing = u"Constructing XML document...";
 inline constexpr std::u16string_view kStatusDetermining = u"Determinig request type...";
 inline constexpr std::u16string_view kStatusProcessing = u"Processing subscription(s)...";
@@ -42,7 +42,7 @@ inline constexpr int kProgressLow = 1;
 inline constexpr int kProgressHigh = 4;
 
 // The XML Schema instance namespace and the schema location (host from the build setting
-// LUMARQ_SCHEMA_HOST) of the root's two attributes (Part 4.103).
+// LUMARQ_SCHEMA_HOST) of the root's two attributes.
 inline constexpr std::u16string_view kXsiNamespace = u"http://www.w3.org/2001/XMLSchema-instance";
 std::u16string SchemaLocation();  // "http://" + host + "/distribution/schema/Subscription-1-3.xsd"
 
@@ -55,8 +55,8 @@ std::u16string RequestFullPath(std::u16string_view folder, std::u16string_view f
 
 // ---- The run ------------------------------------------------------------------------------------
 
-// Status and progress: called with ("", 0) first, then each status text of Part 4.102 with its
-// position (1 constructing, 2 determining, 3 processing where the Part shows it, 4 saving), and
+// Status and progress: called with ("", 0) first, then each status text with its
+// position (1 constructing, 2 determining, 3 processing where the kind has that step, 4 saving), and
 // last with ("", 4): the status line empty and the bar full, as step 17 leaves them.
 using RequestProgress = std::function<void(std::u16string_view status, int position)>;
 
@@ -81,7 +81,7 @@ struct RequestResult {
     std::u16string finishMessage;
     // What the page stores in its settings and shows: CUSTID and REQPATH as entered, and the new
     // request id (REQID and the request-id field), the running number in unsigned decimal.
-    // A save failure advances it as the Part says; a CustomerId or ListFile failure writes no
+    // A save failure advances it all the same; a CustomerId or ListFile failure writes no
     // file and gives out no number, so it is the start number ("0041" -> "41", "0" -> "1").
     std::u16string storeCustomerId;
     std::u16string storePath;
@@ -90,7 +90,7 @@ struct RequestResult {
     std::int64_t operations = 0;
 };
 
-// The whole run of Part 4.102 (steps 6 to 20 without the GUI's parts): builds the document,
+// The whole run (without the GUI's parts): builds the document,
 // lays it out, and saves it to RequestFullPath(entries.path, entries.fileName) through a
 // temporary file in the same folder that is renamed over the final name only when every byte
 // was written (mended fault: a failed save leaves no partial request file behind; an existing
@@ -100,7 +100,7 @@ RequestResult BuildRequest(const RequestEntries& entries, const RequestProgress&
 // ---- The document alone ------------------------------------------------------------------------
 
 enum class RequestLayout {
-    Indented,    // operations added (or a list without a usable line): re-indented, Part 4.104
+    Indented,    // operations added (or a list without a usable line): re-indented
     HeaderOnly,  // no operation for this kind, action or query name: saved without re-indenting
 };
 
@@ -112,8 +112,8 @@ struct RequestDocumentResult {
     std::u16string error;     // the system's text for the list file's failure
 };
 
-// Steps 10 to 13 of Part 4.102: replaces the whole content of `doc` by the request document of
-// Part 4.103 for `entries`, with the running number starting at `startNumber`, and runs
+// The document part of the run: replaces the whole content of `doc` by the request document
+// for `entries`, with the running number starting at `startNumber`, and runs
 // IndentDocument when the branch added elements. `progress` gets the texts of steps 10 to 13.
 // On a list failure `doc` holds whatever was built so far and must not be saved.
 RequestDocumentResult BuildRequestDocument(CXmlDoc& doc, const RequestEntries& entries,

@@ -1,7 +1,7 @@
-// Every entry of the wizard's pages that the request builder reads (Part 4.102, "Entries of the
+// Every entry of the wizard's pages that the request builder reads ("Entries of the
 // other pages" and the request-file page's own members), gathered by the request-file page into
 // one value. Plain C++ without Qt; texts are UTF-16 exactly as the pages hold them (no trimming,
-// no change of case). Where each entry goes in the document: Part 4.103.
+// no change of case). Where each entry goes: RequestBuilder.h.
 #pragma once
 
 #include <cstdint>
@@ -26,28 +26,28 @@ struct RequestDate {
 };
 
 struct RequestEntries {
-    // Request-type page (Part 1.102): CSelectionPagePPG::m_nRequestType. 1 modify, 2 order,
+    // Request-type page: CSelectionPagePPG::m_nRequestType. 1 modify, 2 order,
     // 3 query, 4 tag, 5 segment; any other value (0 before a choice) gives no Operation.
     std::int32_t requestType = 0;
 
-    // Subscription-operation page (Part 3.101): m_strAction, e.g. "CANCEL", "CHGEXP", "SETLICSZ".
+    // Subscription-operation page: m_strAction, e.g. "CANCEL", "CHGEXP", "SETLICSZ".
     std::u16string action;
 
-    // Subscription-selection page (Part 3.102): m_bSingle (true: the one number m_strSubscription;
+    // Subscription-selection page: m_bSingle (true: the one number m_strSubscription;
     // false: the usable lines of the list file m_strListFile).
     bool single = true;
     std::u16string subscription;
     std::u16string listFile;
 
-    // Validity page (Part 3.103): m_bContinuous, m_dtExpiration, m_strValidDays.
+    // Validity page: m_bContinuous, m_dtExpiration, m_strValidDays.
     bool continuous = false;
     RequestDate expiration;
     std::u16string validDays;
 
-    // License-size page (Part 3.104): m_strLicenseSize.
+    // License-size page: m_strLicenseSize.
     std::u16string licenseSize;
 
-    // Query-type page (Part 3.105): m_strQueryType, the four dates, m_strTag.
+    // Query-type page: m_strQueryType, the four dates, m_strTag.
     std::u16string queryType;
     RequestDate inUseStart;
     RequestDate inUseEnd;
@@ -55,7 +55,7 @@ struct RequestEntries {
     RequestDate lastUsedEnd;
     std::u16string queryTag;
 
-    // Subscription-order page (Part 3.106): m_nContinuous (-1 never chosen, 0 pre-defined,
+    // Subscription-order page: m_nContinuous (-1 never chosen, 0 pre-defined,
     // 1 continuous; non-zero writes "ISP"), m_strAmount, m_strValidDays, m_strTag,
     // m_strLicenseSize, m_strProductCode.
     std::int32_t orderContinuous = -1;
@@ -65,16 +65,16 @@ struct RequestEntries {
     std::u16string orderLicenseSize;
     std::u16string orderProductCode;
 
-    // Tagging page (Part 3.107): m_strCommand ("CLEAR", "GET", "SET"), m_strTagValue.
+    // Tagging page: m_strCommand ("CLEAR", "GET", "SET"), m_strTagValue.
     std::u16string tagCommand;
     std::u16string tagValue;
 
-    // Segmentation page (Part 3.108): m_strCommand ("CLEAR", "SET"), m_strVariable, m_strValue.
+    // Segmentation page: m_strCommand ("CLEAR", "SET"), m_strVariable, m_strValue.
     std::u16string segCommand;
     std::u16string segVariable;
     std::u16string segValue;
 
-    // Request-file page (Part 4.101), as read from its controls when Next is pressed:
+    // Request-file page, as read from its controls when Next is pressed:
     // m_strCustomerID, m_strPath (the request folder), m_strRequestID (the request-id text),
     // m_strFileName (the name shown in the read-only field, made by RequestFileName with the
     // time of the page's last activation or customer-id edit), and m_szStartDir (the directory

@@ -1,4 +1,4 @@
-// The small rules of request file generation (Parts 4.101 to 4.103), plain C++ without Qt:
+// The small rules of request file generation, plain C++ without Qt:
 // the running request number read from and written back to the request-id text, the request
 // file's name, the test for characters that XML 1.0 forbids, and the UTF-8 form of paths.
 #pragma once
@@ -9,9 +9,9 @@
 
 namespace lumarq {
 
-// ---- The running request number (Part 4.102) ------------------------------------------------
+// ---- The running request number ------------------------------------------------
 
-// Reads the request-id text as a decimal number the way the Part says: leading white space
+// Reads the request-id text as a decimal number the way the C runtime reads it: leading white space
 // (blank, tab, LF, VT, FF, CR) is skipped, one optional "+" or "-" is taken, then decimal digits
 // up to the first other character are accumulated (value * 10 + digit) with 32-bit wrap-around,
 // and the value is negated after a "-". No digits give 0. Unsigned arithmetic throughout, so
@@ -28,7 +28,7 @@ std::u16string FormatRequestNumberSigned(std::int32_t number);
 // (-2147483648 gives "2147483648", -1 gives "4294967295").
 std::u16string FormatRequestNumberUnsigned(std::int32_t number);
 
-// ---- The request file's name (Parts 4.101, 4.103) ---------------------------------------------
+// ---- The request file's name ---------------------------------------------
 
 // A local time at whole seconds.
 struct RequestTime {
@@ -44,7 +44,7 @@ struct RequestTime {
 RequestTime CurrentLocalTime();
 
 // customerId + "_" + time as "%Y%m%d%H%M%S" (14 digits) + ".REQ", exactly the "%s_%s.REQ" of
-// Part 4.101: customer id 12345 at 2008-02-20 14:05:09 gives "12345_20080220140509.REQ".
+// Customer id 12345 at 2008-02-20 14:05:09 gives "12345_20080220140509.REQ".
 // The request-file page shows this in its read-only file-name field and hands it back to the
 // builder as RequestEntries::fileName.
 std::u16string RequestFileName(std::u16string_view customerId, const RequestTime& localTime);

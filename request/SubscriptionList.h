@@ -1,7 +1,7 @@
-// The subscription list file of Part 4.102: plain 8-bit text, one subscription number per line.
+// The subscription list file: plain 8-bit text, one subscription number per line.
 // Plain C++ without Qt.
 //
-// The rule, as the Part gives it, with the mended faults of issue 5:
+// The rule, with lines XML cannot carry skipped too:
 // - Each byte is one character, the character with that byte's code (Latin-1): a UTF-16 file
 //   yields no usable line, a UTF-8 byte-order mark is three characters at the start of line 1.
 // - Lines end with LF or CR LF; the last line counts without a line end; a byte 0x1A ends the
@@ -9,7 +9,7 @@
 // - A line is cleaned by removing every CR and then every blank (U+0020); tabs and all other
 //   characters stay. A cleaned line of exactly 24 characters is usable and is taken unchanged.
 // - Mended: a line holding a character that XML 1.0 forbids (U+0000..U+0008, U+000B, U+000C,
-//   U+000E..U+001F) is not usable either. Tabs and every other byte stay as the Part says.
+//   U+000E..U+001F) is not usable either. Tabs and every other byte stay.
 // - Mended: reading is buffered (64 KiB blocks) and a line is never held longer than it needs
 //   to be judged, so memory stays flat whatever the lines' length.
 // - Mended: a file that cannot be opened or read is an error with the system's text for it (the

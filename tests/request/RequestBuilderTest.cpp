@@ -1,4 +1,4 @@
-// The run of Part 4.102 around the document: status texts and progress, the request id left
+// The run around the document: status texts and progress, the request id left
 // behind, the full path, the finish text, the current directory, and the mended failures (save
 // failure without a partial file, unreadable list file, forbidden customer id).
 #include "request/RequestBuilder.h"
@@ -41,7 +41,7 @@ const Steps kWithoutProcessing = {{u"", 0}, {C, 1}, {D, 2}, {S, 4}, {u"", 4}};
 
 std::string Utf8(const std::u16string& s) { return ToUtf8(s); }
 
-TEST(BuilderProgress, TextsExactlyAsThePartGives) {
+TEST(BuilderProgress, TextsExactlyAsUsersKnowThem) {
     EXPECT_EQ(kStatusConstructing, C);
     EXPECT_EQ(kStatusDetermining, D);
     EXPECT_EQ(kStatusProcessing, P);
@@ -112,7 +112,7 @@ TEST(BuilderResult, ExistingFileIsReplacedWhole) {
     EXPECT_EQ(ReadBytes(target), GoldenBytes("modify_cancel"));
 }
 
-// The request-id edges through a whole run (Part 4.102's examples).
+// The request-id edges through a whole run.
 struct IdRow {
     const char* name;
     std::int32_t type;

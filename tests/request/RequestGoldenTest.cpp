@@ -1,6 +1,6 @@
-// The golden matrix of Part 4.103: every row of its tables, built through BuildRequest into a
+// The golden matrix: every element layout, built through BuildRequest into a
 // temporary folder and compared byte for byte with data/golden/<row>.REQ (made, line by line
-// from the Part, by data/make_fixtures.py). Each written file is also parsed by libxml2.
+// by hand, by data/make_fixtures.py). Each written file is also parsed by libxml2.
 #include "request/RequestBuilder.h"
 #include "RequestTestUtil.h"
 #include "xml/XmlDoc.h"
@@ -114,9 +114,9 @@ const GoldenRow kRows[] = {
     {"modify_reactivate", Modify(u"REACTIVATE"), u"42", 1},
     {"modify_suspend", Modify(u"SUSPEND"), u"42", 1},
     {"modify_terminate", Modify(u"TERMINATE"), u"42", 1},
-    // The Part's own examples.
-    {"part_example_cancel", [](RequestEntries& e) { e.requestId = u"1"; }, u"2", 1},
-    {"part_example_suspend_list", All(Modify(u"SUSPEND"), ModifyList("two.txt", u"5")), u"7", 2},
+    // The documented examples.
+    {"documented_cancel", [](RequestEntries& e) { e.requestId = u"1"; }, u"2", 1},
+    {"documented_suspend_list", All(Modify(u"SUSPEND"), ModifyList("two.txt", u"5")), u"7", 2},
     // Group B: continuous (date valid, invalid, null) and pre-defined.
     {"modify_chgexp_continuous", ModifyB(u"CHGEXP", true, kDate, u"365"), u"42", 1},
     {"modify_chgexp_continuous_invalid", ModifyB(u"CHGEXP", true, RequestDate::Invalid(), u"365"), u"42", 1},
@@ -138,13 +138,13 @@ const GoldenRow kRows[] = {
     {"modify_list_three", ModifyList("three.txt"), u"44", 3},
     {"modify_list_no_usable", ModifyList("no_usable.txt"), u"41", 0},
     {"modify_list_empty_file", ModifyList("empty.txt"), u"41", 0},
-    {"modify_list_part_example", ModifyList("part_example.txt"), u"44", 3},
+    {"modify_list_documented", ModifyList("documented_example.txt"), u"44", 3},
     {"modify_list_latin1", ModifyList("latin1.txt"), u"43", 2},
     {"modify_list_escape", ModifyList("escape.txt"), u"42", 1},
     {"modify_list_forbidden", ModifyList("forbidden.txt"), u"43", 2},
     {"modify_request_id_wrap", ModifyList("two.txt", u"2147483647"), u"2147483649", 2},
     // Kind 2, order: the request id is normalised ("007" -> "7"), never advanced.
-    {"order_part_example", Order(0, u"1000", u"", u"365", u"", u"1"), u"7", 1},
+    {"order_documented", Order(0, u"1000", u"", u"365", u"", u"1"), u"7", 1},
     {"order_continuous", Order(1, u"50", u"PRD-01", u"30", u"Tag 7", u"3"), u"7", 1},
     {"order_never_chosen", Order(-1, u"50", u"", u"30", u"", u"1"), u"7", 1},
     {"order_predefined_all", Order(0, u"20", u"PRD-02", u"30", u"a&b<c>", u"2"), u"7", 1},
@@ -245,7 +245,7 @@ TEST_P(GoldenMatrix, ByteForByte) {
     EXPECT_EQ(FormatRequestNumberUnsigned(built.nextNumber), row.nextRequestId);
 }
 
-INSTANTIATE_TEST_SUITE_P(Part4103, GoldenMatrix, ::testing::ValuesIn(kRows),
+INSTANTIATE_TEST_SUITE_P(Layouts, GoldenMatrix, ::testing::ValuesIn(kRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GoldenFiles, EveryGoldenFileHasARow) {
@@ -260,7 +260,7 @@ TEST(GoldenFiles, EveryGoldenFileHasARow) {
     EXPECT_EQ(files, std::size(kRows));
 }
 
-TEST(GoldenFiles, FileFormAsThePartSays) {
+TEST(GoldenFiles, FileFormIsUtf8CrLfFourBlanks) {
     // UTF-8 without BOM, CR LF on every line, no line ends in blanks, no tabs as indentation.
     for (const GoldenRow& row : kRows) {
         const std::string bytes = GoldenBytes(row.name);

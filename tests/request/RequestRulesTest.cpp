@@ -20,7 +20,7 @@ void PrintTo(const ParseRow& row, std::ostream* os) { *os << row.name; }
 
 class RequestNumberParse : public ::testing::TestWithParam<ParseRow> {};
 
-TEST_P(RequestNumberParse, ReadsAsThePartSays) {
+TEST_P(RequestNumberParse, ReadsLikeTheCRuntime) {
     const ParseRow& row = GetParam();
     EXPECT_EQ(ParseRequestNumber(row.text), row.parsed);
     EXPECT_EQ(StartRequestNumber(row.text), row.start);
@@ -96,7 +96,7 @@ TEST(RequestNumberRoundTrip, UnsignedFormReadsBackAsTheSameNumber) {
         EXPECT_EQ(ParseRequestNumber(FormatRequestNumberUnsigned(n)), n) << n;
 }
 
-TEST(RequestFileName, ThePartsExample) {
+TEST(RequestFileName, DocumentedExample) {
     EXPECT_EQ(RequestFileName(u"12345", RequestTime{2008, 2, 20, 14, 5, 9}), u"12345_20080220140509.REQ");
 }
 

@@ -1,4 +1,4 @@
-// The list-file rule of Part 4.102 on the fixtures of data/lists (made by data/make_fixtures.py),
+// The list-file rule on the fixtures of data/lists (made by data/make_fixtures.py),
 // and the cleaning rule on single lines.
 #include "request/SubscriptionList.h"
 
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ListRow{"CrLf", "crlf.txt", {A, F, K}},
         ListRow{"Lf", "lf.txt", {A, F, K}},
-        ListRow{"PartsExample", "part_example.txt", {A, u"aaaa-bbbb-cccc-dddd-eeee", F}},
+        ListRow{"DocumentedExample", "documented_example.txt", {A, u"aaaa-bbbb-cccc-dddd-eeee", F}},
         ListRow{"BlanksInsideAndAround", "blanks.txt", {A, F}},
         // A tab stays: "...-EEE\t" is 24 characters and usable, "\t...-EEEE" 25 and not.
         ListRow{"Tabs", "tabs.txt", {u"AAAA-BBBB-CCCC-DDDD-EEE\t", F}},

@@ -2,7 +2,7 @@
 """Writes the request core's test fixtures: the list files (lists/) and the golden request files
 (golden/) of tests/request/RequestGoldenTest.cpp. Run it from anywhere; it writes beside itself.
 
-The golden files are spelled out line by line from Part 4.103 (piece-01.md), independently of
+The golden files are spelled out line by line from the documented layouts, independently of
 the C++ code: each case lists its lines with their indentation level. The schema host in them is
 the default of the CMake cache variable LUMARQ_SCHEMA_HOST ("parvane.example"); the test puts
 the configured host in its place before comparing.
@@ -31,9 +31,9 @@ K = b"KKKK-LLLL-MMMM-NNNN-OOOO"
 LISTS = {
     "crlf.txt": A + b"\r\n" + F + b"\r\n" + K + b"\r\n",
     "lf.txt": A + b"\n" + F + b"\n" + K + b"\n",
-    # The Part's example: a usable line, an empty line, lower case with a final blank, a blank in
+    # The documented example: a usable line, an empty line, lower case with a final blank, a blank in
     # place of a dash (23 characters without it), a last line without line end.
-    "part_example.txt": A + b"\n\naaaa-bbbb-cccc-dddd-eeee \nAAAA BBBB-CCCC-DDDD-EEEE\n" + F,
+    "documented_example.txt": A + b"\n\naaaa-bbbb-cccc-dddd-eeee \nAAAA BBBB-CCCC-DDDD-EEEE\n" + F,
     "blanks.txt": b"  AAAA-BBBB-CCCC -DDDD-EEEE  \r\n F F F F-GGGG-HHHH-IIII-JJJJ\n",
     "tabs.txt": b"AAAA-BBBB-CCCC-DDDD-EEE\t\n\tAAAA-BBBB-CCCC-DDDD-EEEE\nFFFF-GGGG-HHHH-IIII-JJJJ\n",
     "ctrlz.txt": A + b"\r\n" + F + b"\x1a" + K + b"\r\n",
@@ -83,7 +83,7 @@ def indented(ops, cust="12345"):
 
 
 def header_only(cust="12345"):
-    # Saved without re-indentation: every element at column 0 (Part 4.103, "Two layouts").
+    # Saved without re-indentation: every element at column 0.
     cust_line = "<CustomerID/>" if cust == "" else "<CustomerID>%s</CustomerID>" % esc(cust)
     return [DECL, ROOT, "<ProtocolVersion>1.3</ProtocolVersion>", cust_line, END]
 
@@ -158,9 +158,9 @@ G = {}
 # Kind 1, modify: group A, one file per action word.
 for i, action in enumerate(["CANCEL", "EXPIRE", "RESETKEY", "REACTIVATE", "SUSPEND", "TERMINATE"]):
     G["modify_%s" % action.lower()] = indented(change(action, SA, 41))
-# The Part's own example.
-G["part_example_cancel"] = indented(change("CANCEL", SA, 1))
-G["part_example_suspend_list"] = indented(change("SUSPEND", SA, 5) + change("SUSPEND", SF, 6))
+# The documented example.
+G["documented_cancel"] = indented(change("CANCEL", SA, 1))
+G["documented_suspend_list"] = indented(change("SUSPEND", SA, 5) + change("SUSPEND", SF, 6))
 # Group B.
 for action in ["CHGEXP", "RESTORE"]:
     a = action.lower()
@@ -180,7 +180,7 @@ G["modify_lowercase_action"] = header_only()
 G["modify_list_three"] = indented(change("CANCEL", SA, 41) + change("CANCEL", SF, 42) + change("CANCEL", SK, 43))
 G["modify_list_no_usable"] = indented([])
 G["modify_list_empty_file"] = indented([])
-G["modify_list_part_example"] = indented(change("CANCEL", SA, 41) + change("CANCEL", "aaaa-bbbb-cccc-dddd-eeee", 42)
+G["modify_list_documented"] = indented(change("CANCEL", SA, 41) + change("CANCEL", "aaaa-bbbb-cccc-dddd-eeee", 42)
                                          + change("CANCEL", SF, 43))
 G["modify_list_latin1"] = indented(change("CANCEL", "\u00c4\u00c4\u00c4\u00c4-BBBB-CCCC-DDDD-EEE\u00e9", 41)
                                    + change("CANCEL", SF, 42))
@@ -188,7 +188,7 @@ G["modify_list_escape"] = indented(change("CANCEL", "A&AA-B<BB-C>CC-D\"DD-E'EE",
 G["modify_list_forbidden"] = indented(change("CANCEL", SF, 41) + change("CANCEL", SA[:23] + "\x7f", 42))
 G["modify_request_id_wrap"] = indented(change("CANCEL", SA, 2147483647) + change("CANCEL", SF, -2147483648))
 # Kind 2, order.
-G["order_part_example"] = indented(order("1000", "", "NORMAL", "365", "", "1"))
+G["order_documented"] = indented(order("1000", "", "NORMAL", "365", "", "1"))
 G["order_continuous"] = indented(order("50", "PRD-01", "ISP", None, "Tag 7", "3"))
 G["order_never_chosen"] = indented(order("50", "", "ISP", None, "", "1"))
 G["order_predefined_all"] = indented(order("20", "PRD-02", "NORMAL", "30", "a&b<c>", "2"))
