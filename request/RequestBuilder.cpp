@@ -5,11 +5,10 @@
 #include "request/SubscriptionList.h"
 #include "xml/XmlDoc.h"
 
-#include <atomic>
+#include <cstdlib>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 #ifndef LUMARQ_SCHEMA_HOST
@@ -293,48 +292,33 @@ namespace {
 
 std::u16string ErrnoText(int error) { return FromUtf8(std::strerror(error)); }
 
-// Where the path's folder ends (the last "/"), for the temporary file beside the final one.
-std::string TempPathFor(const std::string& finalPath, int attempt) {
-    static std::atomic<unsigned> counter{0};
-    const auto slash = finalPath.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : finalPath.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? finalPath : finalPath.substr(slash + 1);
-    char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ".%ld.%u.%d.tmp", static_cast<long>(::getpid()), counter++, attempt);
-    return folder + "." + name + suffix;
-}
-
-// Saves the document to a fresh temporary file in the destination folder and renames it over
-// the final name. On failure nothing is left behind and `reason` holds the system's text (the
-// engine's report when its own write failed).
+// Saves the document into a private folder of its own (mode 0700, made with mkdtemp) beside the
+// final file, then renames it over the final name: no partial file is ever seen under that name,
+// and nobody else can put anything in the way of the write. On failure nothing is left behind
+// and `reason` holds the system's text (the engine's report when its own write failed).
 bool SaveAtomically(CXmlDoc& doc, const std::u16string& fullPath, std::u16string& reason,
                     std::u16string& report) {
     const std::string finalPath = ToUtf8(fullPath);
-    std::string tempPath;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tempPath = TempPathFor(finalPath, attempt);
-        fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
+    const auto slash = finalPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : finalPath.substr(0, slash + 1);
+    std::string privateDir = folder + ".lumarq-XXXXXX";
+    if (::mkdtemp(privateDir.data()) == nullptr) {
         // The same text the engine gives when it cannot open the file (strerror of errno).
         reason = ErrnoText(errno);
         return false;
     }
-    ::close(fd);
-    if (!doc.SaveFile(FromUtf8(tempPath))) {
+    const std::string tempPath = privateDir + "/request";
+    bool ok = doc.SaveFile(FromUtf8(tempPath));
+    if (!ok) {
         reason = doc.GetMessageText();
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    if (::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
+    } else if (::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
         reason = ErrnoText(errno);
-        ::unlink(tempPath.c_str());
-        return false;
+        ok = false;
     }
-    report = doc.GetMessageText();
-    return true;
+    ::unlink(tempPath.c_str());
+    ::rmdir(privateDir.c_str());
+    if (ok) report = doc.GetMessageText();
+    return ok;
 }
 
 void ChangeToStartDirectory(const std::u16string& dir) {
