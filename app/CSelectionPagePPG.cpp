@@ -1,6 +1,5 @@
 #include "app/CSelectionPagePPG.h"
 
-#include <QRadioButton>
 
 #include "app/Routing.h"
 #include "res/DialogTemplate.h"
@@ -22,18 +21,12 @@ bool CSelectionPagePPG::onInitDialog()
         "Group subscription(s) with segmentation variables.\n\n<b>NOTE!</b>\nBefore using this request type, consult Ostrevin."));
     m_toolTip.addControlTip(control(1001), QStringLiteral("Place an order for new subscription numbers."));
 
-    // toggled(true) serves mouse, keyboard and assistive selection alike.
     const std::pair<int, void (CSelectionPagePPG::*)()> handlers[] = {
         {1000, &CSelectionPagePPG::OnTypeModify}, {1001, &CSelectionPagePPG::OnTypeOrder},
         {1002, &CSelectionPagePPG::OnTypeQuery},  {1003, &CSelectionPagePPG::OnTypeTag},
         {1004, &CSelectionPagePPG::OnTypeSegment},
     };
-    for (const auto& [id, handler] : handlers) {
-        if (auto* r = get<QRadioButton>(id))
-            connect(r, &QRadioButton::toggled, this, [this, handler = handler](bool on) {
-                if (on) (this->*handler)();
-            });
-    }
+    for (const auto& [id, handler] : handlers) onRadioSelected(id, [this, handler = handler] { (this->*handler)(); });
     setWizardButtons(platform::PSWIZB_BACK);
     return true;
 }

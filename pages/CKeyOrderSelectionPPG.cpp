@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -51,14 +50,8 @@ bool CKeyOrderSelectionPPG::onInitDialog()
     m_toolTip.addControlTip(control(1031), QStringLiteral(
         "Pre-defined subscriptions are valid for n days from activation (=first product installation)."));
 
-    if (auto* r = get<QRadioButton>(1030))
-        connect(r, &QRadioButton::toggled, this, [this](bool on) {
-            if (on) OnContinuousSubscriptions();
-        });
-    if (auto* r = get<QRadioButton>(1031))
-        connect(r, &QRadioButton::toggled, this, [this](bool on) {
-            if (on) OnPredefinedSubscriptions();
-        });
+    onRadioSelected(1030, [this] { OnContinuousSubscriptions(); });
+    onRadioSelected(1031, [this] { OnPredefinedSubscriptions(); });
     for (int id : {1033, 1049})
         if (auto* e = get<QLineEdit>(id)) connect(e, &QLineEdit::textEdited, this, [this] { OnOrderFieldChange(); });
     if (auto* e = get<QLineEdit>(1034)) connect(e, &QLineEdit::textEdited, this, [this] { OnValidDaysChange(); });

@@ -57,12 +57,7 @@ bool CQueryTypeSelectionPPG::onInitDialog()
         {1058, &CQueryTypeSelectionPPG::OnSubscriptionsInUseQuery},
         {1060, &CQueryTypeSelectionPPG::OnSubscriptionsLastUsedQuery},
     };
-    for (const auto& [id, handler] : handlers) {
-        if (auto* r = get<QRadioButton>(id))
-            connect(r, &QRadioButton::toggled, this, [this, handler = handler](bool on) {
-                if (on) (this->*handler)();
-            });
-    }
+    for (const auto& [id, handler] : handlers) onRadioSelected(id, [this, handler = handler] { (this->*handler)(); });
     setWizardButtons(platform::PSWIZB_BACK);
     return true;
 }

@@ -1,7 +1,6 @@
 #include "pages/CSegmentationSelectionPPG.h"
 
 #include <QLineEdit>
-#include <QRadioButton>
 
 #include "app/Routing.h"
 #include "res/DialogTemplate.h"
@@ -31,14 +30,8 @@ bool CSegmentationSelectionPPG::onInitDialog()
         e->setMaxLength(10);
         connect(e, &QLineEdit::textEdited, this, [this] { OnValueChange(); });
     }
-    if (auto* r = get<QRadioButton>(1021))
-        connect(r, &QRadioButton::toggled, this, [this](bool on) {
-            if (on) OnSegmentClear();
-        });
-    if (auto* r = get<QRadioButton>(1022))
-        connect(r, &QRadioButton::toggled, this, [this](bool on) {
-            if (on) OnSegmentSet();
-        });
+    onRadioSelected(1021, [this] { OnSegmentClear(); });
+    onRadioSelected(1022, [this] { OnSegmentSet(); });
     return true;
 }
 

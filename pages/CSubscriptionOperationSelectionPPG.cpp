@@ -1,6 +1,5 @@
 #include "pages/CSubscriptionOperationSelectionPPG.h"
 
-#include <QRadioButton>
 
 #include "app/Routing.h"
 #include "res/DialogTemplate.h"
@@ -35,7 +34,6 @@ bool CSubscriptionOperationSelectionPPG::onInitDialog()
         "Re-activates terminated or terminated-by-hook subscription(s) to active state.\n\n<b>NOTE!</b>\n"
         "All installation history will be lost!"));
 
-    // toggled(true) serves mouse, keyboard and assistive selection alike.
     using Handler = void (CSubscriptionOperationSelectionPPG::*)();
     const std::pair<int, Handler> handlers[] = {
         {1010, &CSubscriptionOperationSelectionPPG::OnActionChangeValidity},
@@ -48,12 +46,7 @@ bool CSubscriptionOperationSelectionPPG::onInitDialog()
         {1011, &CSubscriptionOperationSelectionPPG::OnActionReset},
         {1012, &CSubscriptionOperationSelectionPPG::OnActionReactivate},
     };
-    for (const auto& [id, handler] : handlers) {
-        if (auto* r = get<QRadioButton>(id))
-            connect(r, &QRadioButton::toggled, this, [this, handler = handler](bool on) {
-                if (on) (this->*handler)();
-            });
-    }
+    for (const auto& [id, handler] : handlers) onRadioSelected(id, [this, handler = handler] { (this->*handler)(); });
     setWizardButtons(platform::PSWIZB_BACK);
     return true;
 }

@@ -2,7 +2,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 
 #include "app/Routing.h"
 #include "platform/Dialogs.h"
@@ -40,14 +39,8 @@ bool CSubscriptionSelectionPPG::onInitDialog()
         "Enter input filename here.\nInput file must have one subscription per line.\n\n"
         "<b>Example of input file content:</b>\n1234-1234-1234-1234-1234\n1234-1234-1234-1234-1234\n..."));
 
-    if (auto* r = get<QRadioButton>(1025))
-        connect(r, &QRadioButton::toggled, this, [this](bool on) {
-            if (on) OnSingleSubscription();
-        });
-    if (auto* r = get<QRadioButton>(1026))
-        connect(r, &QRadioButton::toggled, this, [this](bool on) {
-            if (on) OnSubscriptionList();
-        });
+    onRadioSelected(1025, [this] { OnSingleSubscription(); });
+    onRadioSelected(1026, [this] { OnSubscriptionList(); });
     // textEdited: typing and pasting reach the handlers, data exchange does not.
     if (m_editListFile) connect(m_editListFile, &QLineEdit::textEdited, this, [this] { OnListFileChange(); });
     if (m_editSubscription)

@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QLineEdit>
-#include <QRadioButton>
 
 #include "app/Routing.h"
 #include "res/DialogTemplate.h"
@@ -27,12 +26,7 @@ bool CTagSelectionPPG::onInitDialog()
     const std::pair<int, void (CTagSelectionPPG::*)()> handlers[] = {
         {1017, &CTagSelectionPPG::OnTagClear}, {1018, &CTagSelectionPPG::OnTagGet}, {1019, &CTagSelectionPPG::OnTagSet},
     };
-    for (const auto& [id, handler] : handlers) {
-        if (auto* r = get<QRadioButton>(id))
-            connect(r, &QRadioButton::toggled, this, [this, handler = handler](bool on) {
-                if (on) (this->*handler)();
-            });
-    }
+    for (const auto& [id, handler] : handlers) onRadioSelected(id, [this, handler = handler] { (this->*handler)(); });
     return true;
 }
 

@@ -1,7 +1,6 @@
 #include "pages/CValidityDetailsPPG.h"
 
 #include <QLineEdit>
-#include <QRadioButton>
 
 #include "app/Routing.h"
 #include "res/DialogTemplate.h"
@@ -35,14 +34,8 @@ bool CValidityDetailsPPG::onInitDialog()
     m_toolTip.addControlTip(control(1031), QStringLiteral(
         "Pre-defined subscriptions are valid for n days from activation (=first product installation)."));
 
-    if (auto* r = get<QRadioButton>(1030))
-        connect(r, &QRadioButton::toggled, this, [this](bool on) {
-            if (on) OnContinuousSubscriptions();
-        });
-    if (auto* r = get<QRadioButton>(1031))
-        connect(r, &QRadioButton::toggled, this, [this](bool on) {
-            if (on) OnPredefinedSubscriptions();
-        });
+    onRadioSelected(1030, [this] { OnContinuousSubscriptions(); });
+    onRadioSelected(1031, [this] { OnPredefinedSubscriptions(); });
     if (m_editValidDays) connect(m_editValidDays, &QLineEdit::textEdited, this, [this] { OnValidDaysChange(); });
     return true;
 }

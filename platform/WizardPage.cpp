@@ -1,5 +1,6 @@
 #include "platform/WizardPage.h"
 
+#include <QAbstractButton>
 #include <QPalette>
 #include <QFont>
 
@@ -51,6 +52,15 @@ bool WizardPage::onSetActive()
 }
 
 bool WizardPage::onKillActive() { return updateData(true); }
+
+void WizardPage::onRadioSelected(int id, std::function<void()> handler)
+{
+    auto* radio = get<QAbstractButton>(id);
+    if (!radio) return;
+    connect(radio, &QAbstractButton::toggled, this, [handler = std::move(handler)](bool on) {
+        if (on) handler();
+    });
+}
 
 void WizardPage::setSwitchableFields(const QSet<int>& ids)
 {

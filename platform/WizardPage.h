@@ -2,6 +2,8 @@
 // A wizard page built from its dialog template, and the Next/Back protocol between the page
 // and its sheet.
 
+#include <functional>
+
 #include <QSet>
 #include <QString>
 #include <QWidget>
@@ -64,6 +66,10 @@ public:
     void setSwitchableFields(const QSet<int>& ids);
     // Texts black whatever the palette says (sheet, finish and license-size pages).
     void setBlackText();
+
+    // Runs handler whenever radio id becomes the selected one, by mouse, keyboard or an
+    // assistive tool alike; data exchange never reaches it.
+    void onRadioSelected(int id, std::function<void()> handler);
 
     virtual void doDataExchange(DataExchange&) {}
     // The base writes the members into the controls.
