@@ -14,62 +14,28 @@
 using namespace lumarq::delivery;
 
 CSSHTunnelGetAckDlg::CSSHTunnelGetAckDlg(QWidget* parent)
-    : TemplateDialog(res::IDD_SSH_GET, parent),
-      m_strServer(defaultSshServer()),
-      m_strRootDir(QStringLiteral("/"))
+    : CSSHDialogBase(res::IDD_SSH_GET, parent)
 {
-    m_regSSHLogin = CRegistryString(settingPath("SSHLogin"), QString());
-    m_regSSHServer = CRegistryString(settingPath("SSHServer"), defaultSshServer());
-    m_regRootDir = CRegistryString(settingPath("RootDir"), QStringLiteral("/"));
-    m_regLocalDir = CRegistryString(settingPath("LocalDir"), QString());
-    m_regSCP2Location = CRegistryString(settingPath("SCP2Location"), QString());
-    m_strUserName = m_regSSHLogin.Get();
-    m_strServer = m_regSSHServer.Get();
-    m_strRootDir = m_regRootDir.Get();
-    m_strLocalDir = m_regLocalDir.Get();
-    m_strSCP2Location = m_regSCP2Location.Get();
+    readSettings("LocalDir", &m_regLocalDir, &m_strLocalDir);
 }
 
-void CSSHTunnelGetAckDlg::doDataExchange(platform::DataExchange& dx)
+void CSSHTunnelGetAckDlg::exchangeFolders(platform::DataExchange& dx)
 {
-    dx.text(1052, m_strUserName);
-    dx.text(1051, m_strServer);
     dx.text(1050, m_strLocalDir);
     dx.text(1055, m_strRootDir);
-    dx.text(1049, m_strSCP2Location);
 }
 
 bool CSSHTunnelGetAckDlg::onInitDialog()
 {
-    TemplateDialog::onInitDialog();
-    SetUpHeaderPanel(m_wndHeader, 1056, controls(), 10, QStringLiteral("Arial"), 125, QStringLiteral("Details"));
-    setSwitchableFields({1055});
-
-    m_toolTip.createTipWindow(this, 1);
-    m_toolTip.setTipBehaviour(29);
-    m_toolTip.addControlTip(control(1052), kTipUserName);
-    m_toolTip.addControlTip(control(1051), kTipServer);
-    m_toolTip.addControlTip(control(1050), QStringLiteral(
+    setUpSharedControls(1055, QStringLiteral(
         "Enter here a path (=directory) where you want to copy request file(s) to.\n\n<b>NOTE!</b>\n"
         "By default path is / (=root directory) and there is no need to change it."));
-    m_toolTip.addControlTip(control(1049), kTipScp2);
-
-    if (auto* browse = get<QAbstractButton>(1053))
-        connect(browse, &QAbstractButton::clicked, this, [this] { OnBrowseSCP2(); });
     if (auto* browse = get<QAbstractButton>(1054))
         connect(browse, &QAbstractButton::clicked, this, [this] { OnBrowseLocalDir(); });
 
-    if (m_strSCP2Location.isEmpty()) m_strSCP2Location = findScp2();
     if (m_bExpertMode) control(1055)->setEnabled(true);
     updateData(false);
     return true;
-}
-
-void CSSHTunnelGetAckDlg::OnBrowseSCP2()
-{
-    updateData(true);
-    m_strSCP2Location = browseForScp2(this, m_strSCP2Location);
-    updateData(false);
 }
 
 void CSSHTunnelGetAckDlg::OnBrowseLocalDir()

@@ -27,17 +27,11 @@ bool makePipe(int fds[2])
     return ::pipe2(fds, O_CLOEXEC) == 0;
 }
 
-}  // namespace
-
-ChildRun runChild(const ChildCommand& command)
+// Forks and execs command.argv with in[0] as its input and out[1] as its output (/dev/null
+// when there is no out pipe); a failed chdir or exec sends errno down status[1]. The child's
+// ends are closed here, and after a failed fork the parent's ends too. The pid, <0 on failure.
+pid_t spawn(const ChildCommand& command, int in[2], int out[2], int status[2])
 {
-    ChildRun run;
-    int in[2] = {-1, -1}, out[2] = {-1, -1}, status[2] = {-1, -1};
-    if (!makePipe(in) || !makePipe(status) || (command.captureOutput && !makePipe(out))) {
-        closeFd(in[0]), closeFd(in[1]), closeFd(status[0]), closeFd(status[1]), closeFd(out[0]), closeFd(out[1]);
-        return run;
-    }
-
     std::vector<char*> argv;
     for (const std::string& a : command.argv)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -53,7 +47,7 @@ ChildRun runChild(const ChildCommand& command)
             ::_exit(127);
 #endif
         ::dup2(in[0], STDIN_FILENO);
-        if (command.captureOutput) {
+        if (out[1] >= 0) {
             ::dup2(out[1], STDOUT_FILENO);
         } else {
             const int null = ::open("/dev/null", O_WRONLY);
@@ -73,10 +67,37 @@ ChildRun runChild(const ChildCommand& command)
     closeFd(in[0]);
     closeFd(out[1]);
     closeFd(status[1]);
-    if (pid < 0) {
+    if (pid < 0)
         closeFd(in[1]), closeFd(out[0]), closeFd(status[0]);
+    return pid;
+}
+
+// Waits for the exec to succeed (the pipe closes) or fail (errno arrives); closes the pipe.
+bool execFailed(int& statusFd)
+{
+    int execError = 0;
+    ssize_t got;
+    do {
+        got = ::read(statusFd, &execError, sizeof execError);
+    } while (got < 0 && errno == EINTR);
+    closeFd(statusFd);
+    return got == static_cast<ssize_t>(sizeof execError);
+}
+
+}  // namespace
+
+ChildRun runChild(const ChildCommand& command)
+{
+    ChildRun run;
+    int in[2] = {-1, -1}, out[2] = {-1, -1}, status[2] = {-1, -1};
+    if (!makePipe(in) || !makePipe(status) || (command.captureOutput && !makePipe(out))) {
+        closeFd(in[0]), closeFd(in[1]), closeFd(status[0]), closeFd(status[1]), closeFd(out[0]), closeFd(out[1]);
         return run;
     }
+
+    const pid_t pid = spawn(command, in, out, status);
+    if (pid < 0)
+        return run;
 
     // The batch is small; write it all, then read until the child closes its output.
     std::signal(SIGPIPE, SIG_IGN);
@@ -106,18 +127,13 @@ ChildRun runChild(const ChildCommand& command)
         closeFd(out[0]);
     }
 
-    int execError = 0;
-    ssize_t got;
-    do {
-        got = ::read(status[0], &execError, sizeof execError);
-    } while (got < 0 && errno == EINTR);
-    closeFd(status[0]);
+    const bool neverRan = execFailed(status[0]);
 
     int wstatus = 0;
     while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
     }
-    if (got == static_cast<ssize_t>(sizeof execError))
-        return run;  // never ran
+    if (neverRan)
+        return run;
     run.started = true;
     run.exitCode = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     return run;
@@ -136,51 +152,17 @@ bool ChildSession::start(const ChildCommand& command)
         closeFd(in[0]), closeFd(in[1]), closeFd(out[0]), closeFd(out[1]), closeFd(status[0]), closeFd(status[1]);
         return false;
     }
-    std::vector<char*> argv;
-    for (const std::string& a : command.argv)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-
     std::signal(SIGPIPE, SIG_IGN);
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-#ifdef __linux__
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent)
-            ::_exit(127);
-#endif
-        ::dup2(in[0], STDIN_FILENO);
-        ::dup2(out[1], STDOUT_FILENO);
-        if (!command.workDir.empty() && ::chdir(command.workDir.c_str()) != 0) {
-            const int err = errno;
-            (void)!::write(status[1], &err, sizeof err);
-            ::_exit(127);
-        }
-        ::execvp(argv[0], argv.data());
-        const int err = errno;
-        (void)!::write(status[1], &err, sizeof err);
-        ::_exit(127);
-    }
-    closeFd(in[0]);
-    closeFd(out[1]);
-    closeFd(status[1]);
-    if (pid < 0) {
-        closeFd(in[1]), closeFd(out[0]), closeFd(status[0]);
+    const pid_t pid = spawn(command, in, out, status);
+    if (pid < 0)
         return false;
-    }
-    int execError = 0;
-    ssize_t got;
-    do {
-        got = ::read(status[0], &execError, sizeof execError);
-    } while (got < 0 && errno == EINTR);
-    closeFd(status[0]);
+    const bool neverRan = execFailed(status[0]);
     m_pid = pid;
     m_in = in[1];
     m_out = out[0];
     m_buffer.clear();
     m_eof = false;
-    if (got == static_cast<ssize_t>(sizeof execError)) {
+    if (neverRan) {
         finish();
         return false;
     }
