@@ -1,4 +1,4 @@
-// Benchmark of the request builder (issue 5): a modify request ("CANCEL") from list files of
+// Benchmark of the request builder: a modify request ("CANCEL") from list files of
 // 10,000, 100,000 and 1,000,000 subscriptions, from reading the list to the saved file, through
 // the request-file page's entry point lumarq::BuildRequest; side by side in the same run with
 // pugixml building and saving the same document (same list, same reader, same layout: four
@@ -184,11 +184,11 @@ long PeakRssKiB(const char* self, const std::string& which, long n) {
     return usage.ru_maxrss;  // KiB on Linux
 }
 
-int RssCase(const char* spec, const char* dir) {
+int RssCase(const char* caseText, const char* dir) {
     g_dir = dir;
-    const char* colon = std::strchr(spec, ':');
+    const char* colon = std::strchr(caseText, ':');
     if (!colon) return 2;
-    const std::string which(spec, colon);
+    const std::string which(caseText, colon);
     const long n = std::atol(colon + 1);
     if (which == "lumarq") RunLumarq(n);
     else if (which == "pugixml") RunPugixml(n);

@@ -45,7 +45,7 @@ std::u16string Wide(const char* s) {
     return out;
 }
 
-// Our engine, the way the request builder uses it (Part 4.102).
+// Our engine, the way the request builder uses it .
 void RunOurs(long subscriptions, const std::string& path) {
     CXmlDoc doc;
     doc.SetText(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
@@ -131,15 +131,14 @@ void Run(bool ours, long subscriptions) {
     std::remove(path.c_str());
 }
 
+// items_per_second: subscriptions per second (1e9 / items_per_second = ns per subscription).
 void BM_Ours(benchmark::State& state) {
     for (auto _ : state) Run(true, state.range(0));
-    state.counters["ns_per_sub"] =
-        benchmark::Counter(static_cast<double>(state.range(0)) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 void BM_Pugixml(benchmark::State& state) {
     for (auto _ : state) Run(false, state.range(0));
-    state.counters["ns_per_sub"] =
-        benchmark::Counter(static_cast<double>(state.range(0)) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Ours)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pugixml)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

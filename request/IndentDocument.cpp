@@ -1,8 +1,9 @@
-// The request document re-indenter (Part 4.104).
+// The request document re-indenter.
 #include "request/IndentDocument.h"
 
 #include "xml/XmlDoc.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,12 +17,16 @@ constexpr uint32_t kHasElements = 4;  // an element has been written at this lev
 
 }  // namespace
 
-void IndentDocument(CXmlDoc& source) {
+void IndentDocumentByInsertion(CXmlDoc& source) {
     CXmlDoc target;
     std::vector<uint32_t> levels{0};
     size_t d = 0;
     std::u16string ws;
     source.ResetPos();
+    // Room for the laid-out copy (the indentation adds about a third to a request document).
+    const int64_t room = static_cast<int64_t>(source.GetText().size()) * 3 / 2 + 256;
+    target.Reserve(room < CXmlDoc::MaxTextLength() ? static_cast<int32_t>(room) : CXmlDoc::MaxTextLength(),
+                   source.GetNextFreePos());
 
     auto insertWhiteSpace = [&](bool lineBreak, size_t blanks) {
         ws.clear();
@@ -50,8 +55,8 @@ void IndentDocument(CXmlDoc& source) {
         } else if (t == XNODE_TEXT || t == XNODE_CDATA) {
             target.InsertNode(t, source.GetNodeText());
         } else if (t == XNODE_END_TAG || t == XNODE_ERROR) {
-            // A stray end tag or malformed markup belongs to no well-formed document; the Part
-            // leaves it open, and it is dropped (the engine would refuse to insert an end tag).
+            // A stray end tag or malformed markup belongs to no well-formed document; it is
+            // dropped (the engine would refuse to insert an end tag).
         } else {
             uint32_t& w = levels[d];
             insertWhiteSpace((w & kLineOwed) != 0, (d > 0 && !(w & kHoldsText)) ? 4 * d : 0);
@@ -83,7 +88,324 @@ void IndentDocument(CXmlDoc& source) {
             }
         }
     }
-    // The source becomes the target (a move: the same content, flags and cursor as a copy,
-    // without holding a third copy of a large document).
+    // The source becomes the target (a move: the same content and flags as a copy, without
+    // holding a third copy of a large document).
     source = std::move(target);
+    source.ResetPos();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The same layout written straight into a new text, for the documents the request builder
+// makes: at the top level declarations, processing instructions, comments and elements; inside
+// elements either element children with white space between them, or text, CDATA and white
+// space only. It gives exactly the text IndentDocumentByInsertion gives (the fuzzer checks
+// this); for anything else it declines and the node-by-node algorithm runs.
+
+namespace {
+
+class FastLayout {
+public:
+    explicit FastLayout(const CXmlDoc& source)
+        : m_src(source), m_text(source.GetText()), m_t(m_text.c_str()), m_flags(source.GetFlags()) {}
+
+    bool Run(std::u16string& out, std::vector<XmlElementSpan>& elements) {
+        m_out.reserve(m_text.size() + m_text.size() / 2 + 256);
+        m_elements.reserve(static_cast<size_t>(m_src.GetNextFreePos()));
+        XmlScanState scan(m_t, m_flags);
+        XmlToken token;
+        int32_t previous = 0;
+        for (;;) {
+            const int32_t at = scan.position;
+            const int32_t kind = CXmlDoc::ScanNode(scan, token);
+            if (kind == XTOK_END_OF_TEXT) break;
+            switch (kind) {
+            case XTOK_START_TAG: {
+                const int32_t next = previous ? m_src.PosAt(previous).nextSibling : m_src.PosAt(0).firstChild;
+                if (next == 0) goto done;  // the walk ends here
+                if (m_src.PosAt(next).start != at || !Element(next, 0, 0)) return false;
+                m_out += u"\r\n";
+                previous = next;
+                scan.position = m_src.PosAt(next).End();
+                break;
+            }
+            case XTOK_PI:
+                m_out += u"<?";
+                Sub(at + 2, token.length - 4);
+                m_out += u"?>\r\n";
+                break;
+            case XTOK_COMMENT:
+                m_out += u"<!--";
+                Sub(at + 4, token.length - 7);
+                m_out += u"-->\r\n";
+                break;
+            case XTOK_DECLARATION:
+                Sub(at, token.length);
+                m_out += u"\r\n";
+                break;
+            case XTOK_WHITESPACE:
+            case XTOK_END_TAG:
+            case XTOK_MALFORMED:
+                break;  // dropped at the top level, as by the node-by-node walk
+            default:
+                return false;  // text at the top level
+            }
+        }
+    done:
+        out.swap(m_out);
+        elements.swap(m_elements);
+        return true;
+    }
+
+private:
+    struct Piece {
+        int32_t kind, offset, length;
+    };
+
+    void Sub(int64_t from, int64_t count) {
+        const int64_t n = static_cast<int64_t>(m_text.size());
+        if (from < 0) from = 0;
+        if (count < 0) count = 0;
+        if (from > n) from = n;
+        if (count > n - from) count = n - from;
+        m_out.append(m_t + from, static_cast<size_t>(count));
+    }
+
+    static bool Plain(const char16_t* s, int32_t n) {
+        if (n <= 0) return false;
+        for (int32_t i = 0; i < n; ++i) {
+            const char16_t c = s[i];
+            if (c <= u' ' || c == u'"' || c == u'\'' || c == u'<' || c == u'>' || c == u'=' || c == u'/' || c == u'?' ||
+                c == u'!' || c == u'&' || c == u'\\')
+                return false;
+        }
+        return true;
+    }
+
+    void AppendEscaped(const char16_t* s, size_t n, bool quotes) {
+        size_t run = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const char16_t c = s[i];
+            const char16_t* rep;
+            switch (c) {
+            case u'<': rep = u"&lt;"; break;
+            case u'>': rep = u"&gt;"; break;
+            case u'&': rep = u"&amp;"; break;
+            case u'"': rep = quotes ? u"&quot;" : nullptr; break;
+            case u'\'': rep = quotes ? u"&apos;" : nullptr; break;
+            default: rep = nullptr; break;
+            }
+            if (rep) {
+                m_out.append(s + run, i - run);
+                m_out += rep;
+                run = i + 1;
+            }
+        }
+        m_out.append(s + run, n - run);
+    }
+
+    // The unescaped text re-escaped (what reading a text node and inserting it again writes).
+    void AppendCanonical(const char16_t* s, size_t n, bool quotes) {
+        if (std::u16string_view(s, n).find(u'&') == std::u16string_view::npos) {
+            AppendEscaped(s, n, quotes);
+        } else {
+            const std::u16string plain = UnescapeText(std::u16string_view(s, n));
+            AppendEscaped(plain.data(), plain.size(), quotes);
+        }
+    }
+
+    bool Element(int32_t rec, size_t depth, int32_t parentEntry) {
+        const XmlElementPos r = m_src.PosAt(rec);
+        XmlScanState name(m_t, m_flags);
+        name.position = r.start + 1;
+        if (!CXmlDoc::ScanName(name)) return false;
+        const int32_t nameLength = name.nameEnd - name.nameStart + 1;
+        if (!Plain(m_t + name.nameStart, nameLength)) return false;
+
+        const size_t entry = m_elements.size();
+        const int32_t start = static_cast<int32_t>(m_out.size());
+        m_elements.push_back({start, 0, 0, 0, parentEntry});
+        m_out += u'<';
+        m_out.append(m_t + name.nameStart, static_cast<size_t>(nameLength));
+        if (!Attributes(r)) return false;
+
+        // The element's direct children, as the walk finds them.
+        const size_t firstPiece = m_pieces.size();
+        bool text = false, elements = false;
+        if (r.startTagLength != r.length && QuickChildren(r, text, elements)) {
+            // Found without scanning node by node.
+        } else if (r.startTagLength != r.length) {
+            const int32_t endTag = r.End() - r.endTagLength;
+            XmlScanState scan(m_t, m_flags);
+            scan.position = r.ContentStart();
+            XmlToken token;
+            int32_t child = 0;
+            for (;;) {
+                const int32_t at = scan.position;
+                const int32_t kind = CXmlDoc::ScanNode(scan, token);
+                if (kind == XTOK_END_OF_TEXT || (kind == XTOK_END_TAG && at == endTag)) break;
+                if (kind == XTOK_START_TAG) {
+                    const int32_t next = child ? m_src.PosAt(child).nextSibling : r.firstChild;
+                    if (next == 0) break;
+                    if (m_src.PosAt(next).start != at) return false;
+                    child = next;
+                    elements = true;
+                    scan.position = m_src.PosAt(next).End();
+                    continue;
+                }
+                if (kind == XTOK_TEXT || kind == XTOK_CDATA)
+                    text = true;
+                else if (kind != XTOK_WHITESPACE)
+                    return false;  // comments, instructions, stray end tags, malformed markup
+                m_pieces.push_back({kind, at, token.length});
+            }
+        }
+        const int32_t nameFrom = name.nameStart;
+        if (text) {
+            if (elements) return false;  // mixed content: the node-by-node walk lays it out
+            m_out += u'>';
+            m_elements[entry].startTagLength = static_cast<int32_t>(m_out.size()) - start;
+            for (size_t i = firstPiece; i < m_pieces.size(); ++i) {
+                const Piece p = m_pieces[i];
+                if (p.kind == XTOK_TEXT) {
+                    AppendCanonical(m_t + p.offset, static_cast<size_t>(p.length), false);
+                } else if (p.kind == XTOK_CDATA) {
+                    const size_t before = m_out.size();
+                    m_out += u"<![CDATA[";
+                    const size_t inner = m_out.size();
+                    Sub(static_cast<int64_t>(p.offset) + 9, static_cast<int64_t>(p.length) - 12);
+                    if (std::u16string_view(m_out).substr(inner).find(u"]]>") != std::u16string_view::npos) return false;
+                    (void)before;
+                    m_out += u"]]>";
+                } else {
+                    m_out.append(m_t + p.offset, static_cast<size_t>(p.length));
+                }
+            }
+            m_pieces.resize(firstPiece);
+            EndTag(entry, start, nameFrom, nameLength);
+        } else if (elements) {
+            m_pieces.resize(firstPiece);
+            m_out += u">\r\n";
+            m_elements[entry].startTagLength = static_cast<int32_t>(m_out.size()) - 2 - start;
+            for (int32_t c = r.firstChild; c != 0; c = m_src.PosAt(c).nextSibling) {
+                m_out.append(4 * (depth + 1), u' ');
+                if (!Element(c, depth + 1, static_cast<int32_t>(entry + 1))) return false;
+                m_out += u"\r\n";
+            }
+            m_out.append(4 * depth, u' ');
+            EndTag(entry, start, nameFrom, nameLength);
+        } else {
+            m_pieces.resize(firstPiece);
+            m_out += u"/>";
+            const int32_t length = static_cast<int32_t>(m_out.size()) - start;
+            m_elements[entry].startTagLength = length;
+            m_elements[entry].length = length;
+        }
+        return true;
+    }
+
+    static bool IsWs(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+    bool AllWhiteSpace(int32_t from, int32_t to) const {
+        for (int32_t i = from; i < to; ++i)
+            if (!IsWs(m_t[i])) return false;
+        return true;
+    }
+
+    // The usual shapes, told apart without the tokenizer: content without "<" and ">" (one text
+    // or white-space node up to the end tag), or element children with only white space between
+    // them. Anything else (or records that do not look like the text) goes to the full scan.
+    bool QuickChildren(const XmlElementPos& r, bool& text, bool& elements) {
+        const int32_t from = r.ContentStart();
+        const int32_t endTag = r.End() - r.endTagLength;
+        if (r.endTagLength < 3 || m_t[endTag] != u'<' || m_t[endTag + 1] != u'/') return false;
+        if (r.firstChild == 0) {
+            const std::u16string_view content(m_t + from, static_cast<size_t>(endTag - from));
+            // A '>' ends a text node (and a reference may not reach across it): tokenizer.
+            for (char16_t ch : content)
+                if (ch == u'<' || ch == u'>' || ch == 0) return false;
+            if (content.empty()) return true;
+            text = !AllWhiteSpace(from, endTag);
+            m_pieces.push_back({text ? XTOK_TEXT : XTOK_WHITESPACE, from, endTag - from});
+            return true;
+        }
+        int32_t at = from;
+        for (int32_t c = r.firstChild; c != 0; c = m_src.PosAt(c).nextSibling) {
+            const XmlElementPos& child = m_src.PosAt(c);
+            if (child.start < at || m_t[child.start] != u'<' || !AllWhiteSpace(at, child.start)) return false;
+            const char16_t n = m_t[child.start + 1];
+            if (!(n > 0x60 || (n >= u'A' && n <= u'Z') || n == u'_' || n == u':')) return false;
+            at = child.End();
+        }
+        if (at > endTag || !AllWhiteSpace(at, endTag)) return false;
+        elements = true;
+        return true;
+    }
+
+    void EndTag(size_t entry, int32_t start, int32_t nameFrom, int32_t nameLength) {
+        m_out += u"</";
+        m_out.append(m_t + nameFrom, static_cast<size_t>(nameLength));
+        m_out += u'>';
+        m_elements[entry].endTagLength = nameLength + 3;
+        m_elements[entry].length = static_cast<int32_t>(m_out.size()) - start;
+    }
+
+    // The attributes in their order, each as name="value" with the value unescaped and escaped
+    // again, quotes included (what GetAttributeName, GetAttribute and SetAttribute do).
+    bool Attributes(const XmlElementPos& r) {
+        m_names.clear();
+        for (int32_t i = 0;; ++i) {
+            XmlScanState scan(m_t, m_flags);
+            scan.position = r.start + 1;
+            if (!CXmlDoc::FindAttribute(scan, std::nullopt, i)) break;
+            const int32_t n = scan.nameEnd - scan.nameStart + 1;
+            if (!Plain(m_t + scan.nameStart, n)) return false;
+            std::u16string attr(m_t + scan.nameStart, static_cast<size_t>(n));
+            // A name that an earlier one would match is set over it, not added: declined.
+            for (const std::u16string& earlier : m_names) {
+                XmlScanState e(earlier.c_str(), 0);
+                e.nameStart = 0;
+                e.nameEnd = static_cast<int32_t>(earlier.size()) - 1;
+                if (MatchName(e, attr)) return false;
+            }
+            XmlScanState value(m_t, m_flags);
+            value.position = r.start + 1;
+            if (!CXmlDoc::FindAttribute(value, std::u16string_view(attr), 0)) return false;
+            m_out += u' ';
+            m_out += attr;
+            m_out += u"=\"";
+            if (value.nameStart <= value.nameEnd)
+                AppendCanonical(m_t + value.nameStart, static_cast<size_t>(value.nameEnd - value.nameStart + 1), true);
+            m_out += u'"';
+            m_names.push_back(std::move(attr));
+        }
+        return true;
+    }
+
+    const CXmlDoc& m_src;
+    const std::u16string& m_text;
+    const char16_t* m_t;
+    uint32_t m_flags;
+    std::u16string m_out;
+    std::vector<XmlElementSpan> m_elements;
+    std::vector<Piece> m_pieces;
+    std::vector<std::u16string> m_names;
+};
+
+}  // namespace
+
+void IndentDocument(CXmlDoc& source) {
+    std::u16string text;
+    std::vector<XmlElementSpan> elements;
+    {
+        FastLayout layout(source);
+        if (!layout.Run(text, elements)) {
+            IndentDocumentByInsertion(source);
+            return;
+        }
+    }
+    if (!source.SetTextWithElements(std::move(text), elements)) {
+        IndentDocumentByInsertion(source);
+        return;
+    }
+    source.SetFlags(XDOC_MODIFIED);  // the flags of a freshly built document
 }

@@ -11,7 +11,7 @@
 //   - CFinishPPG::m_strRequestPath = result.fullPath (always) and CFinishPPG::m_strMessage =
 //     result.finishMessage (on success only);
 //   - on success the page goes on to the finish page; on failure it stays and shows
-//     result.reason in a message box (mended fault of issue 5).
+//     result.reason in a message box.
 // The core does the current-directory changes of steps 6 and 18 itself: with POSIX chdir to
 // RequestEntries::startDirectory, before the first file is touched and again after saving
 // (when startDirectory is empty the current directory is left alone). A failed chdir is ignored,

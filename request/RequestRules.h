@@ -49,7 +49,7 @@ RequestTime CurrentLocalTime();
 // builder as RequestEntries::fileName.
 std::u16string RequestFileName(std::u16string_view customerId, const RequestTime& localTime);
 
-// ---- XML 1.0 forbidden characters (mended fault of issue 5) -----------------------------------
+// ---- XML 1.0 forbidden characters --------------------------------------------------------
 
 // True for U+0000..U+0008, U+000B, U+000C, U+000E..U+001F: characters that XML 1.0 does not
 // allow in a document, not even as references. Tab, LF and CR are allowed.

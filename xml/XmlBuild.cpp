@@ -1,4 +1,4 @@
-// CXmlDoc: building and escaping (Part 2.102).
+// CXmlDoc: building and escaping.
 #include "xml/XmlDoc.h"
 
 #include "xml/XmlDocInternal.h"
@@ -324,13 +324,18 @@ int32_t CXmlDoc::InsertText(int32_t parent, int32_t& reference, XmlToken& node) 
     // 6. The splice.
     int32_t removed = 0;
     if (oneTag) {
-        const std::u16string tagName = GetTagNameAt(parent);
-        std::u16string s;
-        s.reserve(node.name.size() + tagName.size() + 5);
+        // The parent's tag name, as GetTagNameAt reads it.
+        XmlScanState scan(m_strText.c_str(), m_nFlags);
+        scan.position = P.start + 1;
+        const bool named = ScanName(scan);
+        const int32_t nameLength = named ? scan.nameEnd - scan.nameStart + 1 : 0;
+        std::u16string& s = m_strScratch2;
+        s.clear();
+        s.reserve(node.name.size() + static_cast<size_t>(nameLength) + 5);
         s += noLines ? u">" : u">\r\n";
         s += node.name;
         s += u"</";
-        s += tagName;
+        s.append(m_strText, named ? static_cast<size_t>(scan.nameStart) : 0, static_cast<size_t>(nameLength));
         XmlElementPos& p = Rec(parent);
         if (p.flags & XPOS_NO_END_TAG) {
             SpliceText(p.start + p.length - 1, 0, s);
@@ -340,7 +345,7 @@ int32_t CXmlDoc::InsertText(int32_t parent, int32_t& reference, XmlToken& node) 
             removed = 1;
             p.startTagLength -= 1;
         }
-        p.endTagLength = static_cast<int32_t>(tagName.size()) + 3;
+        p.endTagLength = nameLength + 3;
         node.name.swap(s);
     } else if (replace) {
         removed = P.ContentLength();
@@ -371,6 +376,8 @@ bool CXmlDoc::InsertElementImpl(std::u16string_view name, std::u16string_view va
     if ((flags & XINS_REPLACE) && Rec(parent).firstChild != 0) return false;  // left open: refused
 
     XmlToken node;
+    node.name.swap(m_strScratch);  // reuse the scratch buffer's room
+    node.name.clear();
     node.kind = 0;
     node.offset = child ? 0 : m_nCurOffset;
     node.length = child ? 0 : m_nCurLength;
@@ -378,16 +385,20 @@ bool CXmlDoc::InsertElementImpl(std::u16string_view name, std::u16string_view va
     const size_t n = name.size();
     int64_t recLength, startTag, endTag;
     if (!value.empty()) {
-        const std::u16string v = (flags & XINS_CDATA) ? WrapCData(value) : EscapeText(value, flags);
-        node.name.reserve(v.size() + 2 * n + 9);
+        node.name.reserve(value.size() + value.size() / 10 + 2 * n + 16);
         node.name += u'<';
         node.name += name;
         node.name += u'>';
-        node.name += v;
+        const size_t before = node.name.size();
+        if (flags & XINS_CDATA)
+            node.name += WrapCData(value);
+        else
+            AppendEscaped(node.name, value, flags);
+        const size_t v = node.name.size() - before;
         node.name += u"</";
         node.name += name;
         node.name += u'>';
-        recLength = static_cast<int64_t>(v.size() + 2 * n + 5);
+        recLength = static_cast<int64_t>(v + 2 * n + 5);
         startTag = static_cast<int64_t>(n + 2);
         endTag = static_cast<int64_t>(n + 3);
     } else {
@@ -419,6 +430,7 @@ bool CXmlDoc::InsertElementImpl(std::u16string_view name, std::u16string_view va
     LinkPosition(parent, reference, rec);
     ShiftPositions(rec, static_cast<int32_t>(node.name.size()) - removed, false);
 
+    m_strScratch.swap(node.name);
     m_nCurOffset = 0;
     m_nCurLength = 0;
     m_nCurType = XNODE_ELEMENT;
@@ -435,6 +447,7 @@ bool CXmlDoc::InsertElementImpl(std::u16string_view name, std::u16string_view va
 bool CXmlDoc::InsertNode(int32_t type, std::u16string_view text, uint32_t flags) {
     if (!(type & (XNODE_PI | XNODE_COMMENT | XNODE_DOCTYPE))) flags |= XINS_NO_LINES;
     XmlToken node;
+    node.name.swap(m_strScratch);  // reuse the scratch buffer's room
     if (!BuildNodeText(node.name, type, text)) return false;
     const int32_t parent = m_nParentPos;
     if ((flags & XINS_REPLACE) && Rec(parent).firstChild != 0) return false;  // left open: refused
@@ -464,6 +477,7 @@ bool CXmlDoc::InsertNode(int32_t type, std::u16string_view text, uint32_t flags)
     }
     AdjustAfterEdit(parent, current, static_cast<int32_t>(node.name.size()) - removed);
 
+    m_strScratch.swap(node.name);
     m_nCurrentPos = current;
     m_nChildPos = 0;
     m_nCurType = type;

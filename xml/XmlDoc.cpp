@@ -1,4 +1,4 @@
-// CXmlDoc: document model and position storage (Part 2.101) and parsing (Part 2.104).
+// CXmlDoc: document model and position storage and parsing.
 #include "xml/XmlDoc.h"
 
 #include "xml/XmlDocInternal.h"
@@ -126,6 +126,20 @@ void CXmlDoc::CopyFrom(const CXmlDoc& source) {
     m_nSegmentSlots = segments;
     if (m_pSavedPositions) FreeSavedPositions();
     m_pSavedPositions = std::move(saved);
+}
+
+void CXmlDoc::Reserve(int32_t textUnits, int32_t records) {
+    if (textUnits > 0 && static_cast<size_t>(textUnits) > m_strText.capacity()) {
+        std::u16string buffer;
+        buffer.reserve(static_cast<size_t>(textUnits));
+        buffer = m_strText;
+        m_strText.swap(buffer);
+    }
+    while (records > m_nCapacity) {
+        const int32_t before = m_nCapacity;
+        GrowPositions(records);
+        if (m_nCapacity == before) break;
+    }
 }
 
 void CXmlDoc::ResetPos() {
@@ -330,7 +344,7 @@ bool CXmlDoc::RoomFor(int64_t added) const {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Parsing (Part 2.104)
+// Parsing
 
 namespace {
 
@@ -355,6 +369,11 @@ char16_t Fold(char16_t c) {
 }  // namespace
 
 int32_t CXmlDoc::ScanNode(XmlScanState& scan, XmlToken& token) {
+    return ScanNodeImpl(scan, token, true);
+}
+
+// full: the token's name receives names and error texts (the walk needs neither).
+int32_t xmlimpl::ScanNodeImpl(XmlScanState& scan, XmlToken& token, bool full) {
     const char16_t* t = scan.text;
     token.offset = scan.position;
     token.flags = 0;
@@ -394,21 +413,28 @@ int32_t CXmlDoc::ScanNode(XmlScanState& scan, XmlToken& token) {
                 label = "Processing instruction";
             else if (kind == XTOK_COMMENT)
                 label = "Comment";
-            token.name.clear();
-            AppendAscii(token.name, label);
-            AppendAscii(token.name, " at offset ");
-            AppendNumber(token.name, token.offset);
-            AppendAscii(token.name, " unterminated");
+            if (full) {
+                token.name.clear();
+                AppendAscii(token.name, label);
+                AppendAscii(token.name, " at offset ");
+                AppendNumber(token.name, token.offset);
+                AppendAscii(token.name, " unterminated");
+            }
             kind = XTOK_MALFORMED;
             break;
         }
         // Step 3: name.
         if (readingName) {
-            if (!IsWs(c) && c != u'/' && c != u'>') continue;
+            if (!IsWs(c) && c != u'/' && c != u'>') {
+                int32_t j = i + 1;  // the rest of the name at once
+                while (t[j] != 0 && !IsWs(t[j]) && t[j] != u'/' && t[j] != u'>') ++j;
+                i = j - 1;
+                continue;
+            }
             if (kind == XTOK_END_TAG) {
                 scan.nameStart = nameFrom;
                 scan.nameEnd = i - 1;
-            } else {
+            } else if (full) {
                 token.name.assign(t + nameFrom, static_cast<size_t>(i - nameFrom));
             }
             readingName = false;
@@ -442,6 +468,35 @@ int32_t CXmlDoc::ScanNode(XmlScanState& scan, XmlToken& token) {
             if (c == u'<' && (kind == XTOK_TEXT || kind == XTOK_MALFORMED)) {
                 e = i - 1;
                 break;
+            }
+            // Runs of characters that change nothing but the last two of a start tag are passed
+            // over at once (the same outcome as one by one).
+            if (kind == XTOK_TEXT) {
+                int32_t j = i + 1;
+                while (t[j] != 0 && t[j] != u'<' && t[j] != u'>') ++j;
+                i = j - 1;
+                continue;
+            }
+            if (kind == XTOK_CDATA || kind == XTOK_PI || kind == XTOK_COMMENT) {
+                int32_t j = i + 1;
+                while (t[j] != 0 && t[j] != u'>') ++j;
+                i = j - 1;
+                continue;
+            }
+            if (kind == XTOK_START_TAG) {
+                int32_t j = i;
+                if (dq || sq) {
+                    const char16_t q = dq ? u'"' : u'\'';
+                    while (t[j] != 0 && t[j] != q) ++j;
+                } else {
+                    while (t[j] != 0 && t[j] != u'>' && t[j] != u'"' && t[j] != u'\'') ++j;
+                }
+                if (j > i) {
+                    second = (j - 1 > i) ? t[j - 2] : last;
+                    last = t[j - 1];
+                    i = j - 1;
+                    continue;
+                }
             }
             if (kind == XTOK_START_TAG || kind == XTOK_DECLARATION || kind == XTOK_MALFORMED) {
                 if (c == u'"' && !sq)
@@ -481,6 +536,10 @@ int32_t CXmlDoc::ScanNode(XmlScanState& scan, XmlToken& token) {
                 kind = XTOK_TEXT;
                 term = ">";
                 termLen = 1;
+            } else {
+                int32_t j = i + 1;
+                while (IsWs(t[j])) ++j;
+                i = j - 1;
             }
             continue;
         case M_LT:
@@ -508,7 +567,7 @@ int32_t CXmlDoc::ScanNode(XmlScanState& scan, XmlToken& token) {
                 term = "?>";
                 termLen = 2;
             } else {
-                SetError(token, "tag name character", e);
+                if (full) SetError(token, "tag name character", e);
                 kind = XTOK_MALFORMED;
                 term = ">";
                 termLen = 1;
@@ -528,7 +587,7 @@ int32_t CXmlDoc::ScanNode(XmlScanState& scan, XmlToken& token) {
                 if (c == u'E' || c == u'A' || c == u'N') {
                     kind = XTOK_DECLARATION;
                 } else {
-                    SetError(token, "! tag", e);
+                    if (full) SetError(token, "! tag", e);
                     kind = XTOK_MALFORMED;
                 }
             }
@@ -540,7 +599,7 @@ int32_t CXmlDoc::ScanNode(XmlScanState& scan, XmlToken& token) {
                 term = "-->";
                 termLen = 3;
             } else {
-                SetError(token, "comment tag", e);
+                if (full) SetError(token, "comment tag", e);
                 kind = XTOK_MALFORMED;
                 term = ">";
                 termLen = 1;
@@ -553,7 +612,7 @@ int32_t CXmlDoc::ScanNode(XmlScanState& scan, XmlToken& token) {
                 term = "]]>";
                 termLen = 3;
             } else {
-                SetError(token, "tag", e);
+                if (full) SetError(token, "tag", e);
                 kind = XTOK_MALFORMED;
                 term = ">";
                 termLen = 1;
@@ -760,6 +819,69 @@ bool CXmlDoc::Parse() {
     ResetPos();
     const XmlElementPos& doc = Rec(0);
     return !(doc.flags & XPOS_ILL_FORMED) && doc.firstChild != 0 && Rec(doc.firstChild).nextSibling == 0;
+}
+
+bool CXmlDoc::SetTextWithElements(std::u16string text, const std::vector<XmlElementSpan>& elements) {
+    const int64_t size = static_cast<int64_t>(text.size());
+    if (size > s_nMaxTextLength || static_cast<int64_t>(elements.size()) >= INT32_MAX - 1) return false;
+    // Check first: every entry nests in its parent's content, behind its previous sibling.
+    {
+        std::vector<int32_t> lastChildEnd(elements.size() + 1, -1);  // per entry number; 0 = top
+        std::vector<int32_t> open;  // the previous entry and its ancestors, outside in
+        for (size_t i = 0; i < elements.size(); ++i) {
+            const XmlElementSpan& e = elements[i];
+            const int64_t end = static_cast<int64_t>(e.start) + e.length;
+            if (e.start < 0 || end > size || e.startTagLength < 1 || e.endTagLength < 0 ||
+                static_cast<int64_t>(e.startTagLength) + e.endTagLength > e.length || text[static_cast<size_t>(e.start)] != u'<')
+                return false;
+            if (e.parent < 0 || static_cast<size_t>(e.parent) > i) return false;
+            // Document order: the parent is the previous entry or one of its ancestors.
+            while (!open.empty() && open.back() != e.parent) open.pop_back();
+            if (e.parent != 0 && open.empty()) return false;
+            int64_t from = 0, to = size;
+            if (e.parent > 0) {
+                const XmlElementSpan& p = elements[static_cast<size_t>(e.parent - 1)];
+                from = static_cast<int64_t>(p.start) + p.startTagLength;
+                to = static_cast<int64_t>(p.start) + p.length - p.endTagLength;
+            }
+            if (e.start < from || end > to || e.start < lastChildEnd[static_cast<size_t>(e.parent)]) return false;
+            lastChildEnd[static_cast<size_t>(e.parent)] = static_cast<int32_t>(end);
+            open.push_back(static_cast<int32_t>(i + 1));
+        }
+    }
+    const int32_t count = static_cast<int32_t>(elements.size());
+    // Storage first (a memory failure leaves the document as it was).
+    const int64_t wanted = std::max<int64_t>(count + 1, size / 64 + 8);
+    while (m_nCapacity < wanted) {
+        const int32_t before = m_nCapacity;
+        GrowPositions(static_cast<int32_t>(wanted));
+        if (m_nCapacity == before) break;
+    }
+    m_strText.swap(text);
+    m_strMessage.clear();
+    ResetPos();
+    FreeSavedPositions();
+    m_nFreeListHead = 0;
+    m_nNextFreePos = count + 1;
+    Rec(0) = XmlElementPos{};
+    Rec(0).length = static_cast<int32_t>(size);
+    for (int32_t i = 0; i < count; ++i) {
+        const XmlElementSpan& e = elements[static_cast<size_t>(i)];
+        const int32_t rec = i + 1;
+        XmlElementPos& r = Rec(rec);
+        r.start = e.start;
+        r.length = e.length;
+        r.startTagLength = e.startTagLength;
+        r.endTagLength = e.endTagLength;
+        r.depth = 0;
+        r.flags = 0;
+        r.firstChild = 0;
+        r.nextSibling = 0;
+        const int32_t fc = Rec(e.parent).firstChild;
+        LinkPosition(e.parent, fc ? Rec(fc).prevSibling : 0, rec);
+    }
+    const XmlElementPos& doc = Rec(0);
+    return doc.firstChild != 0 && Rec(doc.firstChild).nextSibling == 0;
 }
 
 bool CXmlDoc::SetText(const char16_t* text) {

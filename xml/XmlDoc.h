@@ -1,4 +1,4 @@
-// CXmlDoc: the XML document engine (Parts 2.101 to 2.105 of piece-01).
+// CXmlDoc: the XML document engine.
 //
 // One document is one UTF-16 text plus a tree of element position records that index into it.
 // Only elements have records; every other node is a span of the text found by scanning between
@@ -19,7 +19,7 @@
 #include <vector>
 
 // ---------------------------------------------------------------------------------------------
-// Flag sets and record layout (Part 2.101)
+// Flag sets and record layout
 
 // Bits of the document's flags (m_nFlags).
 enum XmlDocFlags : uint32_t {
@@ -37,7 +37,7 @@ enum XmlPosFlags : uint32_t {
     XPOS_ILL_FORMED = 0x800000,  // record 0 only
 };
 
-// The position record of one element. The Part packs the tag lengths and the depth into two
+// The position record of one element. The classic record packs the tag lengths and the depth into two
 // 32-bit words (start tag 22 bits, end tag 10 bits, depth 16 bits); here each has a full 32-bit
 // field of its own, so that none of them can wrap. Offsets and lengths are 32-bit: a document
 // text is at most CXmlDoc::MaxTextLength() units long.
@@ -58,6 +58,16 @@ struct XmlElementPos {
     int32_t End() const { return start + length; }
 };
 
+// An element given to CXmlDoc::SetTextWithElements: its spans, and its parent as the number of
+// the parent's entry in the list (1 = the first entry; 0 = the top level).
+struct XmlElementSpan {
+    int32_t start = 0;
+    int32_t length = 0;
+    int32_t startTagLength = 0;
+    int32_t endTagLength = 0;
+    int32_t parent = 0;
+};
+
 // An entry of the saved-position table (never filled by this system).
 struct SavedPosEntry {
     enum : uint32_t { IN_USE = 0x04, LAST = 0x08 };
@@ -73,7 +83,7 @@ struct SavedPosTable {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Building flags (Part 2.102)
+// Building flags
 
 enum XmlInsertFlags : uint32_t {
     XINS_CDATA = 0x01,
@@ -88,7 +98,7 @@ enum XmlInsertFlags : uint32_t {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Node types (Part 2.103); a bit each so that a set can be given as a mask.
+// Node types; a bit each so that a set can be given as a mask.
 
 enum XmlNodeType : int32_t {
     XNODE_NONE = 0,
@@ -104,7 +114,7 @@ enum XmlNodeType : int32_t {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Scanning records (Part 2.104)
+// Scanning records
 
 // Kinds returned by CXmlDoc::ScanNode; the positive ones above 1 are XmlNodeType values.
 enum XmlTokenKind : int32_t {
@@ -158,21 +168,30 @@ public:
     CXmlDoc(CXmlDoc&& other);  // the source is left as a new, empty document
     CXmlDoc& operator=(CXmlDoc&& other) noexcept;  // swaps
 
-    // Deep copy of the whole document (Part 2.101). Copying onto itself changes nothing.
+    // Deep copy of the whole document. Copying onto itself changes nothing.
     void CopyFrom(const CXmlDoc& source);
 
-    // --- Parsing (Part 2.104) ----------------------------------------------------------------
+    // --- Parsing ----------------------------------------------------------------
     // Replaces the text, empties the message and rebuilds every record. True when the text is
     // well formed with exactly one root element. null gives the empty text. A text longer than
     // MaxTextLength() is refused: false, the message says so, and nothing else changes.
     bool SetText(const char16_t* text = nullptr);
     bool SetText(std::u16string text);
 
+    // Replaces the document by a text whose elements are already known (a writer that lays out
+    // a document builds both at once): the entries, in document order (every parent before its
+    // children), become the records 1, 2, ... as the parser would make them for a well-formed
+    // text. The entries are checked to nest inside one another in order and to begin with "<";
+    // when they do not, or the text is too long, the result is false and nothing changes.
+    // Otherwise as SetText: message empty, cursor cleared, flags kept; the result is true when
+    // there is exactly one top-level element.
+    bool SetTextWithElements(std::u16string text, const std::vector<XmlElementSpan>& elements);
+
     // Reads the node that begins at scan.position into token, moves the position past it and
     // returns its kind (XmlTokenKind). A function of the scan state alone.
     static int32_t ScanNode(XmlScanState& scan, XmlToken& token);
 
-    // --- Building (Part 2.102) ---------------------------------------------------------------
+    // --- Building ---------------------------------------------------------------
     // value null (or empty): an empty-element tag. flags: XmlInsertFlags.
     bool InsertElement(std::u16string_view name, const char16_t* value = nullptr, uint32_t flags = 0);
     bool InsertElement(std::u16string_view name, const std::u16string& value, uint32_t flags = 0);
@@ -185,7 +204,7 @@ public:
     // On success nameStart..nameEnd delimit the value (or a valueless attribute's name).
     static bool FindAttribute(XmlScanState& scan, std::optional<std::u16string_view> name, int32_t n = 0);
 
-    // --- Walk and reading (Part 2.103) -------------------------------------------------------
+    // --- Walk and reading -------------------------------------------------------
     // mask: a set of XmlNodeType bits, 0 = any. Returns the type made current, 0 at level end.
     int32_t NextNode(uint32_t mask = 0);
     bool EnterElement();
@@ -199,7 +218,7 @@ public:
     std::u16string GetAttributeName(int32_t n) const;
     static bool ScanName(XmlScanState& scan);
 
-    // --- Saving (Part 2.105) -----------------------------------------------------------------
+    // --- Saving -----------------------------------------------------------------
     // UTF-8 (optionally with BOM) or UTF-16LE by the flags; the report or the system's error text
     // goes into the message. path: UTF-16, converted to UTF-8 for the file system.
     bool SaveFile(std::u16string_view path);
@@ -216,6 +235,10 @@ public:
     int32_t GetCurType() const { return m_nCurType; }
     int32_t GetCurOffset() const { return m_nCurOffset; }
     int32_t GetCurLength() const { return m_nCurLength; }
+    // Makes room ahead for a text of textUnits units and for records records, so that a document
+    // of about that size is built without re-allocating (never shrinks; changes no content).
+    void Reserve(int32_t textUnits, int32_t records = 0);
+
     // Back to the top of the document: parent 0, nothing current, no child position.
     void ResetPos();
     // Restart the walk of the current level: nothing current, no child position; parent kept.
@@ -236,7 +259,7 @@ public:
     static constexpr int32_t kSegmentSize = 1 << kSegmentShift;  // records per full segment
 
 protected:
-    // Low-level record storage and tree maintenance (Part 2.101).
+    // Low-level record storage and tree maintenance.
     bool GrowPositions(int32_t wanted);
     int32_t AllocPosition();
     void LinkPosition(int32_t parent, int32_t after, int32_t pos);
@@ -246,17 +269,17 @@ protected:
     void FreePositions();
     void FreeSavedPositions();
 
-    // Parsing internals (Part 2.104).
+    // Parsing internals.
     bool Parse();
     int32_t ParseElements(int32_t parent, XmlScanState& scan);
 
-    // Building internal (Part 2.102): returns the number of characters removed.
+    // Building internal: returns the number of characters removed.
     int32_t InsertText(int32_t parent, int32_t& reference, XmlToken& node);
 
     XmlElementPos& Rec(int32_t i) { return m_ppSegments[i >> kSegmentShift][i & (kSegmentSize - 1)]; }
     const XmlElementPos& Rec(int32_t i) const { return m_ppSegments[i >> kSegmentShift][i & (kSegmentSize - 1)]; }
 
-    // Members in the Part's order.
+    // Members in declaration order.
     std::u16string m_strText;
     std::u16string m_strMessage;
     int32_t m_nParentPos = 0;
@@ -277,6 +300,10 @@ protected:
     static int32_t s_nMaxTextLength;
 
 private:
+    // Scratch buffers of the building operations, kept for their capacity.
+    std::u16string m_strScratch;
+    std::u16string m_strScratch2;
+
     void MoveFrom(CXmlDoc& other) noexcept;
     bool InsertElementImpl(std::u16string_view name, std::u16string_view value, uint32_t flags);
     bool RoomFor(int64_t added) const;
@@ -288,7 +315,7 @@ private:
 // Advances offset over space, tab, LF and CR; true when a character other than the end (NUL)
 // follows.
 bool SkipWhitespace(const char16_t* text, int32_t& offset);
-// The scan's last token (nameStart..nameEnd) against the wanted name (Part 2.102).
+// The scan's last token (nameStart..nameEnd) against the wanted name.
 bool MatchName(const XmlScanState& scan, std::u16string_view wanted);
 // The text InsertNode splices in for a node of the type; false when it refuses.
 bool BuildNodeText(std::u16string& out, int32_t type, std::u16string_view text);

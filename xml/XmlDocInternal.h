@@ -11,7 +11,7 @@ namespace xmlimpl {
 
 inline bool IsWs(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
-// Sub(start, count) of Part 2.103: negative start or count count as 0; the count is cut at the
+// Sub(start, count): negative start or count count as 0; the count is cut at the
 // end of the text.
 inline std::u16string Sub(const std::u16string& text, int64_t start, int64_t count) {
     const int64_t n = static_cast<int64_t>(text.size());
@@ -43,6 +43,9 @@ inline std::u16string FromAscii(std::string_view s) {
     AppendAscii(out, s);
     return out;
 }
+
+// CXmlDoc::ScanNode; with full false the token's name is left alone (no names, no error texts).
+int32_t ScanNodeImpl(XmlScanState& scan, XmlToken& token, bool full);
 
 // Decodes UTF-8 (system error texts); invalid bytes become U+FFFD.
 std::u16string FromUtf8(std::string_view s);

@@ -1,4 +1,4 @@
-// CXmlDoc: saving (Part 2.105).
+// CXmlDoc: saving.
 #include "xml/XmlDoc.h"
 
 #include "xml/XmlDocInternal.h"

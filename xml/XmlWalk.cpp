@@ -1,4 +1,4 @@
-// CXmlDoc: node walk and reading (Part 2.103).
+// CXmlDoc: node walk and reading.
 #include "xml/XmlDoc.h"
 
 #include "xml/XmlDocInternal.h"
@@ -29,7 +29,7 @@ int32_t CXmlDoc::NextNode(uint32_t mask) {
     XmlToken token;
     for (;;) {
         const int32_t at = scan.position;
-        const int32_t kind = ScanNode(scan, token);
+        const int32_t kind = ScanNodeImpl(scan, token, false);
         int32_t type;
         if (kind == XTOK_END_TAG) {
             if (m_nParentPos != 0 && at == parentEndTag) return 0;
@@ -177,7 +177,7 @@ std::u16string CXmlDoc::GetContentAt(int32_t pos) const {
     XmlToken token;
     while (scan.position < to) {
         const int32_t at = scan.position;
-        const int32_t kind = ScanNode(scan, token);
+        const int32_t kind = ScanNodeImpl(scan, token, false);
         if (kind == XTOK_END_OF_TEXT) break;
         if (kind == XTOK_TEXT) {
             const int32_t len = std::min(scan.position, to) - at;

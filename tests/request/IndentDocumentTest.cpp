@@ -1,4 +1,4 @@
-// Part 4.104: the request document re-indenter, byte for byte, cross-checked with libxml2.
+// the request document re-indenter, byte for byte, cross-checked with libxml2.
 #include "request/IndentDocument.h"
 
 #include "tests/xml/XmlTestUtil.h"
@@ -27,7 +27,7 @@ std::u16string Lines(std::initializer_list<std::u16string_view> lines) {
     return out;
 }
 
-// The request document as the request builder leaves it before re-indentation (Part 4.102).
+// The request document as the request builder leaves it before re-indentation .
 struct Sub { std::u16string action, subscription; int id; };
 
 void BuildHeader(CXmlDoc& doc, std::u16string_view customer) {
@@ -67,21 +67,41 @@ void ExpectSameContent(const std::u16string& before, const std::u16string& after
     EXPECT_EQ(OracleText(a), OracleText(b));
 }
 
-// Re-indents; checks the records, libxml2 and that a second run changes nothing.
-std::u16string Indent(const std::u16string& text, bool xml = true) {
+// IndentDocument and the node-by-node algorithm give the same document.
+void ExpectSameAsByInsertion(const CXmlDoc& source, const CXmlDoc& indented) {
+    CXmlDoc reference;
+    reference.CopyFrom(source);
+    IndentDocumentByInsertion(reference);
+    EXPECT_EQ(Show(indented.GetText()), Show(reference.GetText()));
+    EXPECT_EQ(ShapeText(Shape(indented)), ShapeText(Shape(reference)));
+    EXPECT_EQ(indented.GetFlags(), reference.GetFlags());
+    EXPECT_EQ(indented.GetNextFreePos(), reference.GetNextFreePos());
+    EXPECT_EQ(indented.GetParentPos(), 0);
+    EXPECT_EQ(indented.GetCurrentPos(), 0);
+    EXPECT_EQ(reference.GetCurrentPos(), 0);
+}
+
+// Re-indents; checks the records, libxml2, the node-by-node algorithm and that a second run
+// changes nothing.
+std::u16string Indent(const std::u16string& text, bool xml = true, bool stable = true) {
     CXmlDoc doc;
     doc.SetText(text);
+    CXmlDoc source;
+    source.CopyFrom(doc);
     IndentDocument(doc);
+    ExpectSameAsByInsertion(source, doc);
     EXPECT_TRUE(LinksHold(doc));
     EXPECT_TRUE(TreeEqualsFreshParse(doc));
     if (xml) {
         EXPECT_TRUE(OracleAgrees(doc));
         ExpectSameContent(text, doc.GetText());
     }
-    CXmlDoc again;
-    again.SetText(doc.GetText());
-    IndentDocument(again);
-    EXPECT_EQ(Show(again.GetText()), Show(doc.GetText())) << "indenting twice differs";
+    if (stable) {
+        CXmlDoc again;
+        again.SetText(doc.GetText());
+        IndentDocument(again);
+        EXPECT_EQ(Show(again.GetText()), Show(doc.GetText())) << "indenting twice differs";
+    }
     return doc.GetText();
 }
 
@@ -98,7 +118,10 @@ TEST(IndentDocument, RequestExampleByteForByte) {
                                   u"<ChangeRequest>", u"<Action>CANCEL</Action>",
                                   u"<Subscription>AAAA-BBBB-CCCC-DDDD-EEEE</Subscription>", u"<ISPRequestId>1</ISPRequestId>",
                                   u"</ChangeRequest>", u"</Operation>", u"</SubscriptionNotification>"})));
+    CXmlDoc source;
+    source.CopyFrom(doc);
     IndentDocument(doc);
+    ExpectSameAsByInsertion(source, doc);
     const std::u16string expected = Lines({
         u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
         u"<SubscriptionNotification xmlns:xsi=\"" + kNamespace + u"\" xsi:noNamespaceSchemaLocation=\"" + kLocation + u"\">",
@@ -143,7 +166,10 @@ TEST(IndentDocument, TwoOperationsAndOrder) {
     doc.InsertElement(u"Value", u"  x&<>\"' ", XINS_CHILD);
     doc.LeaveElement();
     doc.LeaveElement();
+    CXmlDoc source;
+    source.CopyFrom(doc);
     IndentDocument(doc);
+    ExpectSameAsByInsertion(source, doc);
     const std::u16string op1 = u"    <Operation>\r\n        <ChangeRequest>\r\n            <Action>SUSPEND</Action>\r\n"
                                u"            <Subscription>AAAA-BBBB-CCCC-DDDD-EEEE</Subscription>\r\n"
                                u"            <ISPRequestId>5</ISPRequestId>\r\n        </ChangeRequest>\r\n    </Operation>\r\n";
@@ -176,14 +202,15 @@ struct IndentCase {
     const char* name;
     std::u16string in;
     std::u16string out;
-    bool xml = true;
+    bool xml = true;     // real XML: libxml2 checks it, and the content stays the same
+    bool stable = true;  // indenting the result again gives the same bytes
 };
 
 class IndentTable : public ::testing::TestWithParam<IndentCase> {};
 
 TEST_P(IndentTable, Layout) {
     const IndentCase& c = GetParam();
-    EXPECT_EQ(Show(Indent(c.in, c.xml)), Show(c.out));
+    EXPECT_EQ(Show(Indent(c.in, c.xml, c.stable)), Show(c.out));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -217,6 +244,17 @@ INSTANTIATE_TEST_SUITE_P(
         IndentCase{"NonAscii", u"<r><v>\u00e9\u20ac\U0001F600</v></r>", Lines({u"<r>", u"    <v>\u00e9\u20ac\U0001F600</v>", u"</r>"})},
         IndentCase{"AlreadyIndented", Lines({u"<r>", u"    <a>", u"        <b>1</b>", u"    </a>", u"</r>"}),
                    Lines({u"<r>", u"    <a>", u"        <b>1</b>", u"    </a>", u"</r>"})},
+        // The step-by-step algorithm puts CR LF behind a comment also inside an element that holds
+        // text: the text changes, and a second run adds another line break.
+        IndentCase{"CommentInTextHoldingElement", u"<r><p>a<!--c-->b</p></r>", Lines({u"<r>", u"    <p>a<!--c-->\r\nb</p>", u"</r>"}),
+                   false, false},
+        IndentCase{"TextAtTopLevel", u"t<r/>", u"t<r/>\r\n", false},
+        IndentCase{"ElementInsideMixedGetsItsLayout", u"<r><p>a <b><c/></b> z</p></r>",
+                   Lines({u"<r>", u"    <p>a <b>\r\n            <c/>\r\n        </b> z</p>", u"</r>"})},
+        IndentCase{"DuplicateAttribute", u"<r a=\"1\" a=\"2\"/>", Lines({u"<r a=\"1\"/>"}), false},
+        // Text nodes end at '>': each is read (unescaped) on its own, so "&#1>&amp;" is the
+        // texts "&#1>" (no reference: its ';' lies beyond the node) and "&amp;".
+        IndentCase{"TextNodesEndAtGreaterThan", u"<r><a>&#1>&amp;</a></r>", Lines({u"<r>", u"    <a>&amp;#1&gt;&amp;</a>", u"</r>"}), false},
         // Not XML (the engine accepts it): laid out all the same.
         IndentCase{"UnquotedAttribute", u"<r a=1><b/></r>", Lines({u"<r a=\"1\">", u"    <b/>", u"</r>"}), false}),
     [](const ::testing::TestParamInfo<IndentCase>& i) { return std::string(i.param.name); });
@@ -230,7 +268,10 @@ TEST(IndentDocument, EmptyDocument) {
 TEST(IndentDocument, StrayEndTagAndMalformedAreDropped) {
     CXmlDoc doc;
     doc.SetText(u"<r></x><1/><a/></r>");
+    CXmlDoc source;
+    source.CopyFrom(doc);
     IndentDocument(doc);
+    ExpectSameAsByInsertion(source, doc);
     EXPECT_EQ(Show(doc.GetText()), Show(Lines({u"<r>", u"    <a/>", u"</r>"})));
 }
 
@@ -238,7 +279,10 @@ TEST(IndentDocument, LargeDocumentIsLinear) {
     CXmlDoc doc;
     BuildHeader(doc, u"1");
     for (int i = 0; i < 20000; ++i) AddModify(doc, {u"CANCEL", u"AAAA-BBBB-CCCC-DDDD-EEEE", i});
+    CXmlDoc source;
+    source.CopyFrom(doc);
     IndentDocument(doc);
+    ExpectSameAsByInsertion(source, doc);
     EXPECT_TRUE(TreeEqualsFreshParse(doc));
     EXPECT_TRUE(OracleAgrees(doc));
 }

@@ -1,4 +1,4 @@
-// Part 2.102: building and escaping. After every building call whose text is well formed, the
+// building and escaping. After every building call whose text is well formed, the
 // element records equal those of a fresh parse; every built text that is real XML goes to libxml2.
 #include "tests/xml/XmlTestUtil.h"
 
@@ -355,14 +355,14 @@ INSTANTIATE_TEST_SUITE_P(
                     [](CXmlDoc& d) { return d.SetAttribute(d.GetCurrentPos(), u"a", u"1"); }},
         RefusalCase{"SetAttributeOnComment", u"<!--c--><r/>", [](CXmlDoc& d) { d.NextNode(0); },
                     [](CXmlDoc& d) { return d.SetAttribute(d.GetCurrentPos(), u"a", u"1"); }},
-        // Left open by the Part, refused here: an attribute written without a value.
+        // Refused, as its outcome would be undefined: an attribute written without a value.
         RefusalCase{"SetAttributeBareName", u"<r a b=\"2\"/>", [](CXmlDoc& d) { d.NextNode(1); },
                     [](CXmlDoc& d) { return d.SetAttribute(d.GetCurrentPos(), u"a", u"1"); }},
         RefusalCase{"SetAttributeBareNameLast", u"<r b=\"2\" a/>", [](CXmlDoc& d) { d.NextNode(1); },
                     [](CXmlDoc& d) { return d.SetAttribute(d.GetCurrentPos(), u"a", u"1"); }},
         RefusalCase{"SetAttributeNameThenQuotedText", u"<r a \"x\"/>", [](CXmlDoc& d) { d.NextNode(1); },
                     [](CXmlDoc& d) { return d.SetAttribute(d.GetCurrentPos(), u"a", u"1"); }},
-        // Left open by the Part, refused here: XINS_REPLACE over element children.
+        // Refused, as its outcome would be undefined: XINS_REPLACE over element children.
         RefusalCase{"ReplaceOverElementChildren", u"<r>t<a/>u</r>", [](CXmlDoc& d) { d.NextNode(1); d.EnterElement(); },
                     [](CXmlDoc& d) { return d.InsertNode(XNODE_TEXT, u"x", XINS_REPLACE); }},
         RefusalCase{"ReplaceElementOverElementChildren", u"<r><a/></r>", [](CXmlDoc& d) { d.NextNode(1); },

@@ -1,4 +1,4 @@
-// Part 2.104: parsing, with recovery and the first error's exact message.
+// parsing, with recovery and the first error's exact message.
 #include "tests/xml/XmlTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -232,7 +232,7 @@ TEST(XmlScan, EndTagNameSpan) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Sizes the packed fields of the Part could not hold: stored wide, never wrapped.
+// Sizes that packed 32-bit fields could not hold: stored wide, never wrapped.
 
 TEST(XmlParseLimits, DeepNestingBeyond65535) {
     const int depth = 70000;

@@ -1,4 +1,4 @@
-// Part 2.105: saving, as exact bytes and report texts.
+// saving, as exact bytes and report texts.
 #include "tests/xml/XmlTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"ThreeBytes", u"\u20ac", 0, "E2 82 AC", u"1 wide chars to 3 bytes"},
         SaveCase{"Pair", u"\U0001F600", 0, "F0 9F 98 80", u"2 wide chars to 4 bytes"},
         SaveCase{"AsciiWithBom", u"<a/>", XDOC_UTF8_BOM, "EF BB BF 3C 61 2F 3E", u"4 wide chars to UTF-8 BOM + 4 bytes"},
-        // Decisions taken on the Part's faults: only a high surrogate followed by a low one is
+        // Mended faults: only a high surrogate followed by a low one is
         // combined; any other surrogate becomes "?" and the unit after it is its own character.
         SaveCase{"LoneHighAtEnd", u"\xD83D", 0, "3F", u"1 wide chars to 1 bytes"},
         SaveCase{"HighThenLetter", u"\xD83D" u"A", 0, "3F 41", u"2 wide chars to 2 bytes"},

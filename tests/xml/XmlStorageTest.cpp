@@ -1,4 +1,4 @@
-// Part 2.101: document model and position storage.
+// document model and position storage.
 #include "tests/xml/XmlTestUtil.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// Part 2.103: node walk and reading.
+// node walk and reading.
 #include "tests/xml/XmlTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -216,7 +216,7 @@ TEST(XmlWalk, TagNames) {
     EXPECT_EQ(s.nameEnd, s.nameStart - 1);
 }
 
-// UnescapeText, with the decisions taken on the Part's faults: references above U+FFFF become a
+// UnescapeText, with mended faults: references above U+FFFF become a
 // surrogate pair, values that name no character stay as written, nothing past the count is read.
 TEST(XmlUnescape, Table) {
     struct Row { std::u16string in; int32_t count; std::u16string out; };
