@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifndef LUMARQ_SCHEMA_HOST
@@ -124,6 +125,22 @@ std::u16string RequestFullPath(std::u16string_view folder, std::u16string_view f
     return path;
 }
 
+namespace {
+
+// A list of n numbers makes a document of about 140 units and 4 records per number before it is
+// laid out; making room once spares the copies of a text that grows step by step.
+void ReserveForList(CXmlDoc& doc, const RequestEntries& e) {
+    if (e.single) return;
+    struct stat st {};
+    if (::stat(ToUtf8(e.listFile).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    const long long lines = st.st_size / 25 + 1;  // 24 characters and a line end
+    const long long units = 1024 + lines * 140;
+    if (units > CXmlDoc::MaxTextLength() / 2) return;
+    doc.Reserve(static_cast<std::int32_t>(units), static_cast<std::int32_t>(16 + lines * 4));
+}
+
+}  // namespace
+
 RequestDocumentResult BuildRequestDocument(CXmlDoc& doc, const RequestEntries& e, std::int32_t startNumber,
                                            const RequestProgress& progress) {
     RequestDocumentResult result;
@@ -137,6 +154,7 @@ RequestDocumentResult BuildRequestDocument(CXmlDoc& doc, const RequestEntries& e
     // Step 10 and 11: the header.
     Report(progress, kStatusConstructing, 1);
     doc.SetText(std::u16string(kDeclaration));
+    ReserveForList(doc, e);
     doc.InsertElement(u"SubscriptionNotification", nullptr, 0);
     doc.SetAttribute(doc.GetCurrentPos(), u"xmlns:xsi", kXsiNamespace);
     doc.SetAttribute(doc.GetCurrentPos(), u"xsi:noNamespaceSchemaLocation", SchemaLocation());
