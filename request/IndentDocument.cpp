@@ -170,13 +170,16 @@ private:
         m_out.append(m_t + from, static_cast<size_t>(count));
     }
 
+    // The units below 64 that Plain refuses: controls, blank and " ' < > = / ? ! &.
+    static constexpr uint64_t kNotPlain = 0x1FFFFFFFFull | (1ull << u'"') | (1ull << u'\'') | (1ull << u'<') |
+                                          (1ull << u'>') | (1ull << u'=') | (1ull << u'/') | (1ull << u'?') |
+                                          (1ull << u'!') | (1ull << u'&');
+
     static bool Plain(const char16_t* s, int32_t n) {
         if (n <= 0) return false;
         for (int32_t i = 0; i < n; ++i) {
             const char16_t c = s[i];
-            if (c <= u' ' || c == u'"' || c == u'\'' || c == u'<' || c == u'>' || c == u'=' || c == u'/' || c == u'?' ||
-                c == u'!' || c == u'&' || c == u'\\')
-                return false;
+            if (c < 64 ? ((kNotPlain >> c) & 1) != 0 : c == u'\\') return false;
         }
         return true;
     }
@@ -185,6 +188,7 @@ private:
         size_t run = 0;
         for (size_t i = 0; i < n; ++i) {
             const char16_t c = s[i];
+            if (c > u'>') continue;  // nothing above '>' is escaped
             const char16_t* rep;
             switch (c) {
             case u'<': rep = u"&lt;"; break;
@@ -205,8 +209,23 @@ private:
 
     // The unescaped text re-escaped (what reading a text node and inserting it again writes).
     void AppendCanonical(const char16_t* s, size_t n, bool quotes) {
-        if (std::u16string_view(s, n).find(u'&') == std::u16string_view::npos) {
-            AppendEscaped(s, n, quotes);
+        // One look for the usual case, a text that needs nothing done: copied whole.
+        size_t i = 0;
+        bool amp = false;
+        for (; i < n; ++i) {
+            const char16_t c = s[i];
+            if (c > u'>') continue;
+            if (c == u'&') {
+                amp = true;
+                break;
+            }
+            if (c == u'<' || c == u'>' || (quotes && (c == u'"' || c == u'\''))) break;
+        }
+        if (i == n) {
+            m_out.append(s, n);
+        } else if (!amp && std::u16string_view(s + i, n - i).find(u'&') == std::u16string_view::npos) {
+            m_out.append(s, i);
+            AppendEscaped(s + i, n - i, quotes);
         } else {
             const std::u16string plain = UnescapeText(std::u16string_view(s, n));
             AppendEscaped(plain.data(), plain.size(), quotes);
@@ -226,7 +245,7 @@ private:
         m_elements.push_back({start, 0, 0, 0, parentEntry});
         m_out += u'<';
         m_out.append(m_t + name.nameStart, static_cast<size_t>(nameLength));
-        if (!Attributes(r)) return false;
+        if (!Attributes(r, name.position)) return false;
 
         // The element's direct children, as the walk finds them.
         const size_t firstPiece = m_pieces.size();
@@ -321,10 +340,17 @@ private:
         if (r.firstChild == 0) {
             const std::u16string_view content(m_t + from, static_cast<size_t>(endTag - from));
             // A '>' ends a text node (and a reference may not reach across it): tokenizer.
-            for (char16_t ch : content)
+            bool blank = true;  // one pass for both questions
+            for (char16_t ch : content) {
+                if (ch > u'>') {
+                    blank = false;
+                    continue;
+                }
                 if (ch == u'<' || ch == u'>' || ch == 0) return false;
+                if (!IsWs(ch)) blank = false;
+            }
             if (content.empty()) return true;
-            text = !AllWhiteSpace(from, endTag);
+            text = !blank;
             m_pieces.push_back({text ? XTOK_TEXT : XTOK_WHITESPACE, from, endTag - from});
             return true;
         }
@@ -351,8 +377,12 @@ private:
 
     // The attributes in their order, each as name="value" with the value unescaped and escaped
     // again, quotes included (what GetAttributeName, GetAttribute and SetAttribute do).
-    bool Attributes(const XmlElementPos& r) {
+    bool Attributes(const XmlElementPos& r, int32_t behindName) {
         m_names.clear();
+        // A plain tag name (see Element) followed straight by ">", "/" or "?" has no attribute:
+        // FindAttribute reads the same name and stops there. The usual case, without the scan.
+        const char16_t behind = m_t[behindName];
+        if (behind == u'>' || behind == u'/' || behind == u'?') return true;
         for (int32_t i = 0;; ++i) {
             XmlScanState scan(m_t, m_flags);
             scan.position = r.start + 1;

@@ -45,6 +45,7 @@ void AppendEscaped(std::u16string& out, std::u16string_view text, uint32_t flags
     size_t run = 0;  // start of the run of characters copied as they are
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
+        if (c > u'>') continue;  // nothing above '>' is escaped: most units
         const char16_t* rep = nullptr;
         size_t repLen = 0;
         switch (c) {

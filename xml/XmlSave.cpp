@@ -9,6 +9,19 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+
+namespace {
+
+// True when a & mask is all zero (SSE2 only: no ptest).
+inline bool AllClear(__m128i a, __m128i mask) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(a, mask), _mm_setzero_si128())) == 0xFFFF;
+}
+
+}  // namespace
+#endif
+
 using namespace xmlimpl;
 
 void EncodeUtf8Char(uint32_t cp, char* buffer, size_t& count) {
@@ -39,6 +52,32 @@ void EncodeUtf8Char(uint32_t cp, char* buffer, size_t& count) {
     }
 }
 
+namespace {
+
+// How many units from p[0] on, up to n, are below 0x80 (and, with `out`, written there as
+// bytes). Requests are nearly all ASCII, so this loop carries the whole conversion.
+size_t AsciiRun(const char16_t* p, size_t n, char* out) {
+    size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    while (k + 16 <= n) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 8));
+        if (!AllClear(_mm_or_si128(a, b), high)) break;
+        if (out) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(a, b));
+        k += 16;
+    }
+#endif
+    if (out) {
+        for (; k < n && p[k] < 0x80; ++k) out[k] = static_cast<char>(p[k]);
+    } else {
+        while (k < n && p[k] < 0x80) ++k;
+    }
+    return k;
+}
+
+}  // namespace
+
 size_t Utf16ToUtf8(char* buffer, std::u16string_view text, size_t capacity) {
     size_t count = 0;
     const char16_t* p = text.data();
@@ -47,18 +86,17 @@ size_t Utf16ToUtf8(char* buffer, std::u16string_view text, size_t capacity) {
     while (i < n) {
         // A run of ASCII, the usual case.
         if (p[i] < 0x80) {
-            size_t j = i;
-            while (j < n && p[j] < 0x80) ++j;
-            size_t run = j - i;
             if (buffer) {
-                if (count + run > capacity) run = capacity - count;
-                for (size_t k = 0; k < run; ++k) buffer[count + k] = static_cast<char>(p[i + k]);
+                const size_t room = capacity - count;
+                const size_t limit = n - i < room ? n - i : room;
+                const size_t run = AsciiRun(p + i, limit, buffer + count);
                 count += run;
                 i += run;
-                if (i < j) return count;  // out of room
+                if (run == limit && i < n && p[i] < 0x80) return count;  // out of room
             } else {
+                const size_t run = AsciiRun(p + i, n - i, nullptr);
                 count += run;
-                i = j;
+                i += run;
             }
             continue;
         }
@@ -203,11 +241,21 @@ bool WriteTextFile(std::u16string_view path, std::u16string_view text, std::u16s
         }
         size_t c = 0;
         if (n > 0) {
-            c = Utf16ToUtf8(nullptr, text, 0);
-            std::unique_ptr<char[]> buffer(new char[c + 1]);
-            Utf16ToUtf8(buffer.get(), text, c);
-            result = std::fwrite(buffer.get(), 1, c, f) == c;
-            if (!result) err = errno;
+            // Converted and written a slice at a time: one pass over the text, and no buffer
+            // as large as the file (whose pages would all be touched once).
+            constexpr size_t kSlice = 16384;
+            std::unique_ptr<char[]> buffer(new char[3 * kSlice + 1]);
+            for (size_t at = 0; at < n && result;) {
+                size_t take = n - at < kSlice ? n - at : kSlice;
+                // A high surrogate is never the last unit of a slice (unless of the text): it
+                // pairs with the unit after it.
+                if (at + take < n && text[at + take - 1] >= 0xD800 && text[at + take - 1] <= 0xDBFF) --take;
+                const size_t bytes = Utf16ToUtf8(buffer.get(), text.substr(at, take), 3 * kSlice + 1);
+                c += bytes;
+                at += take;
+                result = std::fwrite(buffer.get(), 1, bytes, f) == bytes;
+                if (!result) err = errno;
+            }
         }
         if (message) {
             message->clear();

@@ -94,10 +94,11 @@ bool CXmlDoc::ScanName(XmlScanState& scan) {
         scan.nameEnd = scan.position - 1;
         return false;
     }
-    auto delimiter = [](char16_t c) {
-        return c == 0 || IsWs(c) || c == u'<' || c == u'>' || c == u'=' || c == u'\\' || c == u'/' || c == u'?' ||
-               c == u'!';
-    };
+    // NUL, white space, < > = / ? ! (all below 64, looked up in one word) and the backslash.
+    constexpr uint64_t kBelow64 = (1ull << 0) | (1ull << u' ') | (1ull << u'\t') | (1ull << u'\n') | (1ull << u'\r') |
+                                  (1ull << u'<') | (1ull << u'>') | (1ull << u'=') | (1ull << u'/') | (1ull << u'?') |
+                                  (1ull << u'!');
+    auto delimiter = [](char16_t c) { return c < 64 ? ((kBelow64 >> c) & 1) != 0 : c == u'\\'; };
     const int32_t from = scan.position;
     int32_t to = from + 1;
     if (!delimiter(scan.text[from]))

@@ -200,3 +200,86 @@ TEST(XmlSave, Utf16ToUtf8Capacity) {
     EXPECT_EQ(static_cast<unsigned char>(buf[4]), 0xDF);
     EXPECT_EQ(static_cast<unsigned char>(buf[5]), 0xBF);
 }
+
+namespace {
+
+// The encoding one unit (or pair) at a time, to hold the converter's ASCII runs against.
+std::string ReferenceUtf8(std::u16string_view t) {
+    std::string out;
+    for (size_t i = 0; i < t.size(); ++i) {
+        uint32_t cp = t[i];
+        if (cp >= 0xD800 && cp <= 0xDFFF) {
+            if (cp <= 0xDBFF && i + 1 < t.size() && t[i + 1] >= 0xDC00 && t[i + 1] <= 0xDFFF) {
+                cp = 0x10000 + (((cp & 0x3FF) << 10) | (t[i + 1] & 0x3FFu));
+                ++i;
+            } else {
+                cp = u'?';
+            }
+        }
+        char b[4];
+        size_t n = 0;
+        EncodeUtf8Char(cp, b, n);
+        out.append(b, n);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(XmlSave, Utf16ToUtf8AsciiRunsBesideOtherUnits) {
+    const std::u16string others[] = {u"\u00e9", u"\U0001F600", u"\xD800", u"\xDC00", u"\x0080", u"\xFF80", u"\xD83D"};
+    std::u16string t;
+    for (int run = 0; run < 40; ++run) {
+        for (int k = 0; k < run; ++k) t += static_cast<char16_t>(k % 2 ? 0x7F : u'a' + k % 26);
+        t += others[static_cast<size_t>(run) % std::size(others)];
+    }
+    t += std::u16string(37, u'z');
+    const std::string want = ReferenceUtf8(t);
+    ASSERT_EQ(Utf16ToUtf8(nullptr, t, 0), want.size());
+    std::string got(want.size(), '\0');
+    ASSERT_EQ(Utf16ToUtf8(got.data(), t, got.size()), want.size());
+    EXPECT_EQ(got, want);
+    // Every start, so that the runs begin at every alignment.
+    for (size_t from = 1; from < 64; ++from) {
+        const std::u16string_view part = std::u16string_view(t).substr(from);
+        const std::string w = ReferenceUtf8(part);
+        std::string g(w.size(), '\0');
+        ASSERT_EQ(Utf16ToUtf8(g.data(), part, g.size()), w.size());
+        EXPECT_EQ(g, w) << from;
+    }
+}
+
+TEST(XmlSave, Utf16ToUtf8RunStopsAtCapacity) {
+    const std::u16string t(45, u'q');
+    for (size_t cap = 0; cap <= 46; ++cap) {
+        std::string buf(48, 'Z');
+        const size_t n = Utf16ToUtf8(buf.data(), t, cap);
+        EXPECT_EQ(n, cap < 45 ? cap : 45u) << cap;
+        EXPECT_EQ(buf.substr(0, n), std::string(n, 'q'));
+        EXPECT_EQ(buf[n], cap > 45 ? '\0' : 'Z') << cap;  // a terminator only where there is room
+    }
+}
+
+TEST(XmlSave, WriteTextFileLongTextWithPairsAnywhere) {
+    // Longer than one step of the writer, with pairs and lone surrogates on every unit near the
+    // step boundaries: the bytes are those of converting the whole text at once.
+    const std::string path = TempPath("long");
+    for (size_t at : {16382u, 16383u, 16384u, 32767u}) {
+        std::u16string t(40000, u'a');
+        t[at] = 0xD83D;
+        t[at + 1] = 0xDE00;
+        t[at + 3] = 0xD800;  // lone
+        t[at + 5] = u'\u00e9';
+        t[20000] = 0xD83D;  // lone high surrogate before an ASCII unit
+        std::u16string msg;
+        ASSERT_TRUE(WriteTextFile(FromUtf8(path), t, &msg));
+        const std::string want = ReferenceUtf8(t);
+        EXPECT_EQ(ReadBytes(path), want) << at;
+        EXPECT_EQ(Utf8(msg), "40000 wide chars to " + std::to_string(want.size()) + " bytes");
+    }
+    std::u16string t(16384, u'b');
+    t[16383] = 0xD83D;  // the text ends on a high surrogate
+    ASSERT_TRUE(WriteTextFile(FromUtf8(path), t));
+    EXPECT_EQ(ReadBytes(path), ReferenceUtf8(t));
+    std::remove(path.c_str());
+}
