@@ -337,6 +337,8 @@ bool WriteTextFile(std::u16string_view path, std::u16string_view text, std::u16s
 // left) and returns the count written. Only a high surrogate followed by a low one is combined;
 // any other surrogate becomes "?".
 size_t Utf16ToUtf8(char* buffer, std::u16string_view text, size_t capacity);
+// Decodes UTF-8; each byte of a sequence that names no character becomes U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view text);
 // Appends the UTF-8 form of one code point at buffer[count] and advances count (1 to 4);
 // without a buffer it only advances count.
 void EncodeUtf8Char(uint32_t codePoint, char* buffer, size_t& count);

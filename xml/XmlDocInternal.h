@@ -47,9 +47,6 @@ inline std::u16string FromAscii(std::string_view s) {
 // CXmlDoc::ScanNode; with full false the token's name is left alone (no names, no error texts).
 int32_t ScanNodeImpl(XmlScanState& scan, XmlToken& token, bool full);
 
-// Decodes UTF-8 (system error texts); invalid bytes become U+FFFD.
-std::u16string FromUtf8(std::string_view s);
-
 // Appends the escaped form of text (EscapeText without the room rule).
 void AppendEscaped(std::u16string& out, std::u16string_view text, uint32_t flags);
 

@@ -123,52 +123,35 @@ size_t Utf16ToUtf8(char* buffer, std::u16string_view text, size_t capacity) {
     return count;
 }
 
-namespace xmlimpl {
-
-std::u16string FromUtf8(std::string_view s) {
+std::u16string Utf8ToUtf16(std::string_view text) {
     std::u16string out;
-    out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        uint32_t cp;
-        size_t len;
-        if (c < 0x80) {
-            cp = c;
-            len = 1;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            len = 2;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            len = 3;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07;
-            len = 4;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        char32_t cp = 0xFFFD;
+        std::size_t len = 1;
+        if (b < 0x80) {
+            cp = b;
         } else {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        if (i + len > s.size()) {
-            out.push_back(0xFFFD);
-            break;
-        }
-        bool ok = true;
-        for (size_t k = 1; k < len; ++k) {
-            const unsigned char d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) {
-                ok = false;
-                break;
+            std::size_t need = 0;
+            char32_t min = 0;
+            if ((b & 0xE0) == 0xC0) { need = 1; cp = b & 0x1F; min = 0x80; }
+            else if ((b & 0xF0) == 0xE0) { need = 2; cp = b & 0x0F; min = 0x800; }
+            else if ((b & 0xF8) == 0xF0) { need = 3; cp = b & 0x07; min = 0x10000; }
+            bool ok = need != 0 && need < n - i;
+            for (std::size_t k = 1; ok && k <= need; ++k) {
+                const auto c = static_cast<unsigned char>(text[i + k]);
+                if ((c & 0xC0) != 0x80) { ok = false; break; }
+                cp = (cp << 6) | (c & 0x3F);
             }
-            cp = (cp << 6) | (d & 0x3F);
+            // Overlong forms, surrogates and values past U+10FFFF name no character.
+            if (ok && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+            if (ok) len = need + 1;
+            else cp = 0xFFFD;
         }
-        if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        if (cp > 0xFFFF) {
+        if (cp >= 0x10000) {
             cp -= 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
             out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
@@ -180,12 +163,10 @@ std::u16string FromUtf8(std::string_view s) {
     return out;
 }
 
-}  // namespace xmlimpl
-
 namespace {
 
 std::u16string ErrorText(int err) {
-    return FromUtf8(std::strerror(err));
+    return Utf8ToUtf16(std::strerror(err));
 }
 
 }  // namespace
