@@ -1,23 +1,22 @@
 #include "app/LumarqSheet.h"
 
 #include <QDir>
-#include <QPalette>
 #include <QPixmap>
 
 #include "platform/MessageBox.h"
 
-LumarqSheet::LumarqSheet(const QString& caption, QWidget* parent, int firstPage)
-    : WizardSheet(parent), m_caption(caption), m_firstPage(firstPage)
+LumarqSheet::LumarqSheet(const QString& /*caption: the pages' caption titles the window*/, QWidget* parent,
+                         int firstPage)
+    : WizardSheet(parent)
 {
     m_hIcon.addFile(QStringLiteral(":/res/images/128.png"));
     m_hIcon.addFile(QStringLiteral(":/res/images/128-16.png"));
     setWindowIcon(m_hIcon);
     setWatermark(QPixmap(QStringLiteral(":/res/images/129.png")));
     setHeaderBitmap(QPixmap(QStringLiteral(":/res/images/130.png")));
-    // The sheet's own texts are black on white.
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    setPalette(pal);
+    // The sheet's own texts are black whatever the palette; the pages' follow the palette.
+    setFrameTextColour(Qt::black);
+    setStartPage(firstPage);
 
     platform::WizardPage* order[] = {
         &m_pageStart, &m_pageRequestType, &m_pageQuery, &m_pageOrder, &m_pageSegmentation, &m_pageTag,

@@ -43,9 +43,6 @@ public:
 protected:
     void onCancel() override;
 
-private:
-    QString m_caption;
-    int m_firstPage;
 };
 
 // The command line as the wizard sees it: the arguments after the program name, joined by

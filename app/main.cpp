@@ -1,6 +1,7 @@
 // Start-up: prepare the process, run the wizard modally, tear down; the wizard's own loop is
 // the only one.
 #include <QApplication>
+#include <QStringList>
 
 #include "app/Gradient.h"
 #include "app/LumarqSheet.h"
@@ -8,10 +9,12 @@
 
 int main(int argc, char** argv)
 {
+    // Taken before the application object removes the options it knows as its own.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumarq"));
     QApplication::setOrganizationName(QStringLiteral("Ostrevin"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Ostrevin Parvane Lumarq"));
     Q_INIT_RESOURCE(lumarq);
 
     // The result does not matter: without the skin the standard look stays.
@@ -19,7 +22,7 @@ int main(int argc, char** argv)
     LoadGradientFill();
     {
         LumarqSheet sheet(QStringLiteral("Lumarq"), nullptr, 0);
-        const QString cmdLine = CommandLineText(QCoreApplication::arguments());
+        const QString cmdLine = CommandLineText(arguments);
         if (!cmdLine.isEmpty()) sheet.m_strCmdLine = cmdLine;
         sheet.exec();
     }

@@ -54,7 +54,8 @@ QString BalloonToolTip::toRichText(const QString& tipText)
     out.replace(QStringLiteral("&lt;b&gt;"), QStringLiteral("<b>"));
     out.replace(QStringLiteral("&lt;/b&gt;"), QStringLiteral("</b>"));
     out.replace(u'\n', QStringLiteral("<br>"));
-    return QStringLiteral("<qt>") + out + QStringLiteral("</qt>");
+    // Blanks and tabs stand as typed, as in plain text.
+    return QStringLiteral("<qt><p style=\"white-space:pre-wrap\">") + out + QStringLiteral("</p></qt>");
 }
 
 void BalloonToolTip::show(QWidget* control)
@@ -89,6 +90,17 @@ bool BalloonToolTip::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
         if (m_shownFor || m_pending) hide();
         break;
+    case QEvent::Leave:
+    case QEvent::HoverLeave: {
+        // The pointer may leave straight for a place outside the page (the button row, another
+        // window) where no other control of ours hears it: close here, unless it went onto the tip.
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || (w != m_shownFor && w != m_pending)) break;
+        if ((m_behaviour & KeepOnTip) && m_window->isVisible() && m_window->geometry().contains(QCursor::pos()))
+            break;
+        hide();
+        break;
+    }
     case QEvent::Enter:
     case QEvent::HoverEnter:
     case QEvent::MouseMove: {

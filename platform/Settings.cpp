@@ -1,6 +1,9 @@
 #include "platform/Settings.h"
 
+#include <cstdio>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -60,10 +63,24 @@ bool writeSetting(const QString& subKey, const QString& valueName, const QString
 {
     const Place p = place(subKey);
     if (!QDir().mkpath(QFileInfo(p.file).absolutePath())) return false;
-    QSettings s(p.file, QSettings::IniFormat);
-    s.setValue(keyOf(p, valueName), value);
-    s.sync();
-    return s.status() == QSettings::NoError;
+    // The new store is written beside the old one and renamed over it only when complete. A
+    // failed write must leave nothing pending in the settings object of the real file: that one
+    // is shared in the process and would retry the write on every later read, fail again and hide
+    // every value that is still readable.
+    const QString next = p.file + QStringLiteral(".new");
+    QFile::remove(next);
+    bool ok = false;
+    {
+        const QSettings current(p.file, QSettings::IniFormat);
+        QSettings out(next, QSettings::IniFormat);
+        for (const QString& key : current.allKeys()) out.setValue(key, current.value(key));
+        out.setValue(keyOf(p, valueName), value);
+        out.sync();
+        ok = out.status() == QSettings::NoError;
+    }
+    if (ok) ok = std::rename(QFile::encodeName(next).constData(), QFile::encodeName(p.file).constData()) == 0;
+    if (!ok) QFile::remove(next);
+    return ok;
 }
 
 }  // namespace platform

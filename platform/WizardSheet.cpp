@@ -100,6 +100,18 @@ WizardPage* WizardSheet::page(int index) const
 }
 
 void WizardSheet::setWatermark(const QPixmap& p) { m_watermark->setPixmap(p); }
+void WizardSheet::setFrameTextColour(const QColor& c)
+{
+    for (QWidget* w : {static_cast<QWidget*>(m_headerTitle), static_cast<QWidget*>(m_back),
+                       static_cast<QWidget*>(m_next), static_cast<QWidget*>(m_finish),
+                       static_cast<QWidget*>(m_cancel)}) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::WindowText, c);
+        pal.setColor(QPalette::ButtonText, c);
+        w->setPalette(pal);
+    }
+}
+
 void WizardSheet::setHeaderBitmap(const QPixmap& p) { m_headerBitmap->setPixmap(p); }
 
 bool WizardSheet::setActivePage(int index)
@@ -219,13 +231,13 @@ void WizardSheet::closeEvent(QCloseEvent* e)
 
 void WizardSheet::start()
 {
-    if (m_active < 0) setActivePage(0);
+    if (m_active < 0) setActivePage(m_startPage);
     show();
 }
 
 int WizardSheet::exec()
 {
-    if (m_active < 0) setActivePage(0);
+    if (m_active < 0) setActivePage(m_startPage);
     return QDialog::exec();
 }
 

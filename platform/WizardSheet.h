@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QDialog>
+#include <QColor>
 #include <QPixmap>
 
 class QLabel;
@@ -41,6 +42,10 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
 
     void setWatermark(const QPixmap& p);
+    // Text colour of the sheet's own header and button row (the pages keep theirs).
+    void setFrameTextColour(const QColor& c);
+    // The page that start() and exec() show first.
+    void setStartPage(int index) { m_startPage = index; }
     void setHeaderBitmap(const QPixmap& p);
 
     // The buttons' actions, as a click runs them (a disabled button does nothing).
@@ -67,6 +72,7 @@ private:
 
     std::vector<WizardPage*> m_pages;
     int m_active = -1;
+    int m_startPage = 0;
     int m_buttons = 0;
     bool m_closingByCancel = false;
     QStackedWidget* m_stack = nullptr;

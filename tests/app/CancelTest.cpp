@@ -2,7 +2,9 @@
 // take the same road.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 
 #include "SheetTestSupport.h"
 
@@ -126,6 +128,41 @@ TEST(SheetWindow, TitleAndButtonRow)
     // Back, Next, Cancel from left to right.
     EXPECT_LT(sheet.backButton()->x(), sheet.nextButton()->x());
     EXPECT_LT(sheet.nextButton()->x(), sheet.cancelButton()->x());
+}
+
+// Page texts follow the palette; the sheet's own and the license-size page's are black.
+TEST(SheetWindow, TextColours)
+{
+    SettingsSandbox settings;
+    const QPalette saved = QApplication::palette();
+    QPalette red = saved;
+    red.setColor(QPalette::WindowText, Qt::red);
+    QApplication::setPalette(red);
+    {
+        LumarqSheet sheet;
+        goTo(sheet, 1);
+        QLabel* prompt = nullptr;
+        for (QLabel* l : sheet.m_pageRequestType.findChildren<QLabel*>())
+            if (l->text().startsWith(QStringLiteral("Select one"))) prompt = l;
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_EQ(prompt->palette().color(QPalette::WindowText), QColor(Qt::red));
+        EXPECT_EQ(sheet.cancelButton()->palette().color(QPalette::ButtonText), QColor(Qt::black));
+        sheet.setActivePage(9);
+        for (QLabel* l : sheet.m_pageLicenseSize.findChildren<QLabel*>()) {
+            if (!l->text().isEmpty()) {
+                EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(Qt::black));
+            }
+        }
+    }
+    QApplication::setPalette(saved);
+}
+
+TEST(SheetWindow, StartsOnTheFirstPageItIsGiven)
+{
+    SettingsSandbox settings;
+    LumarqSheet sheet(QStringLiteral("Lumarq"), nullptr, 1);
+    sheet.start();
+    EXPECT_EQ(sheet.activeIndex(), 1);
 }
 
 }  // namespace

@@ -135,4 +135,27 @@ TEST_F(RegistryStringTest, FailedWriteOnALoadedValueHandsOutTheNewText)
     EXPECT_TRUE(QFileInfo(file()).isDir());
 }
 
+// A write that fails leaves nothing behind that could hide other values or land later.
+TEST_F(RegistryStringTest, FailedWriteHidesNothingAndNeverLandsLater)
+{
+    store(QStringLiteral("CUSTID"), QStringLiteral("old"));
+    store(QStringLiteral("SSHLogin"), QStringLiteral("alice"));
+    // The store is replaced through "Lumarq.conf.new"; a folder there makes the write fail.
+    ASSERT_TRUE(QDir().mkpath(file() + QStringLiteral(".new")));
+
+    CRegistryString id(kKey + QStringLiteral("\\REQID"), QString());
+    id.Assign(QStringLiteral("7"));
+    EXPECT_EQ(CRegistryString(kKey + QStringLiteral("\\SSHLogin"), QString()).Get(), QStringLiteral("alice"));
+    EXPECT_EQ(CRegistryString(kKey + QStringLiteral("\\CUSTID"), QString()).Get(), QStringLiteral("old"));
+
+    ASSERT_TRUE(QDir(file() + QStringLiteral(".new")).removeRecursively());
+    EXPECT_EQ(CRegistryString(kKey + QStringLiteral("\\CUSTID"), QString()).Get(), QStringLiteral("old"));
+    EXPECT_EQ(stored(QStringLiteral("REQID")), QStringLiteral("<missing>"));
+    // And the next write of another value goes through, the others kept.
+    CRegistryString(kKey + QStringLiteral("\\CUSTID"), QString()).Assign(QStringLiteral("new"));
+    EXPECT_EQ(stored(QStringLiteral("CUSTID")), QStringLiteral("new"));
+    EXPECT_EQ(stored(QStringLiteral("SSHLogin")), QStringLiteral("alice"));
+    EXPECT_EQ(stored(QStringLiteral("REQID")), QStringLiteral("<missing>"));
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // delay on the control, closed by a key or a click, and every event still delivered.
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,14 +18,17 @@ TEST(ToolTip, OnlyLineBreaksAndBoldAreMarkup)
         const char* in;
         const char* out;
     } cases[] = {
-        {"plain", "<qt>plain</qt>"},
-        {"a\nb", "<qt>a<br>b</qt>"},
-        {"<b>NOTE!</b>", "<qt><b>NOTE!</b></qt>"},
-        {"<i>x</i> & <a href=y>", "<qt>&lt;i&gt;x&lt;/i&gt; &amp; &lt;a href=y&gt;</qt>"},
-        {"<img src=x>", "<qt>&lt;img src=x&gt;</qt>"},
+        {"plain", "plain"},
+        {"a\nb", "a<br>b"},
+        {"<b>NOTE!</b>", "<b>NOTE!</b>"},
+        {"<i>x</i> & <a href=y>", "&lt;i&gt;x&lt;/i&gt; &amp; &lt;a href=y&gt;"},
+        {"<img src=x>", "&lt;img src=x&gt;"},
+        {"two  blanks\tand a tab", "two  blanks\tand a tab"},
     };
+    const QString head = QStringLiteral("<qt><p style=\"white-space:pre-wrap\">"), tail = QStringLiteral("</p></qt>");
     for (const auto& c : cases)
-        EXPECT_EQ(platform::BalloonToolTip::toRichText(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+        EXPECT_EQ(platform::BalloonToolTip::toRichText(QString::fromUtf8(c.in)), head + QString::fromUtf8(c.out) + tail)
+            << c.in;
 }
 
 TEST(ToolTip, RequestTypePageTips)
@@ -76,6 +80,20 @@ TEST(ToolTip, ShowsAfterTheDelayAndClosesOnAKey)
     QTest::qWait(platform::BalloonToolTip::kShowDelayMs + 200);
     ASSERT_EQ(tip.shownFor(), button);
     QTest::keyClick(button, Qt::Key_A);
+    EXPECT_EQ(tip.shownFor(), nullptr);
+
+    // Leaving the control for a place where nothing of the page hears the pointer closes it.
+    QCoreApplication::sendEvent(button, &enter);
+    QTest::qWait(platform::BalloonToolTip::kShowDelayMs + 200);
+    ASSERT_EQ(tip.shownFor(), button);
+    QCursor::setPos(owner.mapToGlobal(QPoint(owner.width() + 50, owner.height() + 50)));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(button, &leave);
+    EXPECT_EQ(tip.shownFor(), nullptr);
+    // ... and a tip still waiting for its delay does not come up after the pointer left.
+    QCoreApplication::sendEvent(button, &enter);
+    QCoreApplication::sendEvent(button, &leave);
+    QTest::qWait(platform::BalloonToolTip::kShowDelayMs + 200);
     EXPECT_EQ(tip.shownFor(), nullptr);
 
     // Moving onto a control without a tip closes it.
