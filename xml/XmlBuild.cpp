@@ -420,14 +420,9 @@ bool CXmlDoc::InsertElementImpl(std::u16string_view name, std::u16string_view va
 
     const int32_t rec = AllocPosition();
     const int32_t removed = InsertText(parent, reference, node);
-    XmlElementPos& r = Rec(rec);
-    r.start = node.offset;
-    r.length = static_cast<int32_t>(recLength);
-    r.startTagLength = static_cast<int32_t>(startTag);
-    r.endTagLength = static_cast<int32_t>(endTag);
-    r.depth = 0;
-    r.firstChild = 0;
-    r.flags = (flags & XINS_NO_END_TAG) ? static_cast<uint32_t>(XPOS_NO_END_TAG) : 0u;
+    xmlimpl::SetFreshRecord(Rec(rec), node.offset, static_cast<int32_t>(recLength), static_cast<int32_t>(startTag),
+                            static_cast<int32_t>(endTag),
+                            (flags & XINS_NO_END_TAG) ? static_cast<uint32_t>(XPOS_NO_END_TAG) : 0u);
     LinkPosition(parent, reference, rec);
     ShiftPositions(rec, static_cast<int32_t>(node.name.size()) - removed, false);
 
@@ -463,14 +458,7 @@ bool CXmlDoc::InsertNode(int32_t type, std::u16string_view text, uint32_t flags)
     const int32_t removed = InsertText(parent, reference, node);
     int32_t current = reference;
     if (type == XNODE_ELEMENT) {
-        XmlElementPos& r = Rec(rec);
-        r.start = node.offset;
-        r.length = node.length;
-        r.startTagLength = node.length;
-        r.endTagLength = 0;
-        r.depth = 0;
-        r.firstChild = 0;
-        r.flags = 0;
+        xmlimpl::SetFreshRecord(Rec(rec), node.offset, node.length, node.length, 0);
         LinkPosition(parent, reference, rec);
         node.offset = 0;
         node.length = 0;

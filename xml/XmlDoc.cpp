@@ -723,15 +723,7 @@ int32_t CXmlDoc::ParseElements(int32_t parent, XmlScanState& scan) {
         if (kind == XTOK_START_TAG) {
             const int32_t rec = AllocPosition();
             if (result == 0) result = rec;
-            XmlElementPos& r = Rec(rec);
-            r.start = tok.offset;
-            r.length = tok.length;
-            r.startTagLength = tok.length;
-            r.endTagLength = 0;
-            r.depth = 0;
-            r.flags = 0;
-            r.firstChild = 0;
-            r.nextSibling = 0;
+            xmlimpl::SetFreshRecord(Rec(rec), tok.offset, tok.length, tok.length, 0);
             const int32_t fc = Rec(c).firstChild;
             LinkPosition(c, fc ? Rec(fc).prevSibling : 0, rec);
             if (!(tok.flags & XTOK_EMPTY_ELEMENT)) {
@@ -868,15 +860,7 @@ bool CXmlDoc::SetTextWithElements(std::u16string text, const std::vector<XmlElem
     for (int32_t i = 0; i < count; ++i) {
         const XmlElementSpan& e = elements[static_cast<size_t>(i)];
         const int32_t rec = i + 1;
-        XmlElementPos& r = Rec(rec);
-        r.start = e.start;
-        r.length = e.length;
-        r.startTagLength = e.startTagLength;
-        r.endTagLength = e.endTagLength;
-        r.depth = 0;
-        r.flags = 0;
-        r.firstChild = 0;
-        r.nextSibling = 0;
+        xmlimpl::SetFreshRecord(Rec(rec), e.start, e.length, e.startTagLength, e.endTagLength);
         const int32_t fc = Rec(e.parent).firstChild;
         LinkPosition(e.parent, fc ? Rec(fc).prevSibling : 0, rec);
     }

@@ -47,6 +47,18 @@ inline std::u16string FromAscii(std::string_view s) {
 // CXmlDoc::ScanNode; with full false the token's name is left alone (no names, no error texts).
 int32_t ScanNodeImpl(XmlScanState& scan, XmlToken& token, bool full);
 
+// Fills a record that is about to be linked into the tree: its spans and flags, and nothing
+// left over from an earlier use of the record (LinkPosition sets the links and the depth).
+inline void SetFreshRecord(XmlElementPos& r, int32_t start, int32_t length, int32_t startTagLength,
+                           int32_t endTagLength, uint32_t flags = 0) {
+    r = XmlElementPos{};
+    r.start = start;
+    r.length = length;
+    r.startTagLength = startTagLength;
+    r.endTagLength = endTagLength;
+    r.flags = flags;
+}
+
 // Appends the escaped form of text (EscapeText without the room rule).
 void AppendEscaped(std::u16string& out, std::u16string_view text, uint32_t flags);
 
