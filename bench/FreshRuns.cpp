@@ -156,7 +156,7 @@ std::string LoadAverage() {
 
 struct Options {
     std::vector<long> sizes = {10000, 100000, 1000000};
-    int repeat = 5;
+    int repeat = 7;
 };
 
 Options Parse(int argc, char** argv) {
@@ -179,7 +179,7 @@ Options Parse(int argc, char** argv) {
             o.sizes.push_back(kLargeSize);
         } else {
             std::fprintf(stderr,
-                         "usage: %s [--sizes=10000,100000,1000000] [--repeat=5] [--large]\n"
+                         "usage: %s [--sizes=10000,100000,1000000] [--repeat=7] [--large]\n"
                          "       %s --one-case ours|pugixml N DIR\n",
                          argv[0], argv[0]);
             std::exit(2);

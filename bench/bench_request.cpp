@@ -4,7 +4,7 @@
 // from the same list with the same reader (four blanks per level, CR LF line ends, a 64 KiB
 // buffer) to the same folder. Both files are compared byte for byte.
 //
-//   bench_request [--sizes=10000,100000,1000000] [--repeat=5] [--large]   the report (--large
+//   bench_request [--sizes=10000,100000,1000000] [--repeat=7] [--large]   the report (--large
 //                                                                          adds 3,000,000)
 //   bench_request --one-case ours|pugixml N DIR   one run in this process (what the report starts)
 //

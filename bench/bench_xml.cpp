@@ -3,7 +3,7 @@
 // re-indents with IndentDocument; pugixml indents while saving) and save it. No list file is
 // read: this is the engine alone. Both files are compared byte for byte.
 //
-//   bench_xml [--sizes=10000,100000,1000000] [--repeat=5] [--large]   the report (--large adds
+//   bench_xml [--sizes=10000,100000,1000000] [--repeat=7] [--large]   the report (--large adds
 //                                                                      3,000,000)
 //   bench_xml --one-case ours|pugixml N DIR   one run in this process (what the report starts)
 #include "FreshRuns.h"
