@@ -37,6 +37,10 @@ long PeakRssKiB() {
     return -1;
 }
 
+double CpuMs(const rusage& u) {
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 // ---- The child: one case, once ---------------------------------------------------------------------
 
 int OneCase(const Program& program, const std::string& engine, long n, const std::string& dir) {
@@ -52,9 +56,9 @@ int OneCase(const Program& program, const std::string& engine, long n, const std
     const auto t1 = std::chrono::steady_clock::now();
     ::getrusage(RUSAGE_SELF, &after);
 
-    std::printf("time_ms=%.3f peak_rss_kib=%ld minor_faults=%ld major_faults=%ld\n",
-                std::chrono::duration<double, std::milli>(t1 - t0).count(), PeakRssKiB(),
-                after.ru_minflt - before.ru_minflt, after.ru_majflt - before.ru_majflt);
+    std::printf("time_ms=%.3f cpu_ms=%.3f peak_rss_kib=%ld minor_faults=%ld major_faults=%ld\n",
+                std::chrono::duration<double, std::milli>(t1 - t0).count(), CpuMs(after) - CpuMs(before),
+                PeakRssKiB(), after.ru_minflt - before.ru_minflt, after.ru_majflt - before.ru_majflt);
     return 0;
 }
 
@@ -87,8 +91,8 @@ Sample RunFresh(const std::string& engine, long n, const std::string& dir) {
     }
     Sample s;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(out.c_str(), "time_ms=%lf peak_rss_kib=%ld minor_faults=%ld major_faults=%ld", &s.ms,
-                    &s.peakKiB, &s.minorFaults, &s.majorFaults) != 4)
+        std::sscanf(out.c_str(), "time_ms=%lf cpu_ms=%lf peak_rss_kib=%ld minor_faults=%ld major_faults=%ld",
+                    &s.ms, &s.cpuMs, &s.peakKiB, &s.minorFaults, &s.majorFaults) != 5)
         Fail("case " + engine + " " + size + " failed (status " + std::to_string(status) + "): " + out);
     return s;
 }
@@ -147,6 +151,16 @@ std::string Spread(const std::vector<Sample>& samples, Field field, const char* 
     const std::vector<double> v = Values(samples, field);
     const std::string f = std::string(format) + " (" + format + "-" + format + ")";
     return Format(f.c_str(), Median(v) / scale, v.front() / scale, v.back() / scale);
+}
+
+// "median ratio (min-max)": median of ours over median of pugixml, then the smallest and largest
+// ratio of the pairs run back to back.
+std::string Ratio(const SizeResult& r, double Sample::*field) {
+    std::vector<double> pairs;
+    for (size_t i = 0; i < r.ours.size(); ++i) pairs.push_back(r.ours[i].*field / r.theirs[i].*field);
+    std::sort(pairs.begin(), pairs.end());
+    return Format("%.2f (%.2f-%.2f)", Median(Values(r.ours, field)) / Median(Values(r.theirs, field)), pairs.front(),
+                  pairs.back());
 }
 
 std::string LoadAverage() {
@@ -231,17 +245,14 @@ int Report(const Program& program, const Options& o,
                 "Load average before %s, after %s; %ld processors.\n\n",
                 program.title, program.what, o.repeat, loadBefore.c_str(), LoadAverage().c_str(),
                 ::sysconf(_SC_NPROCESSORS_ONLN));
-    std::printf("| subscriptions | ours ms | pugixml ms | ratio (pairs) | ours us/sub | file MiB "
+    std::printf("| subscriptions | ours ms | pugixml ms | ratio (pairs) | CPU ratio (pairs) | ours us/sub | file MiB "
                 "| ours peak RSS MiB (x file) | pugixml peak RSS MiB (x file) | ours faults | pugixml faults |\n");
-    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const SizeResult& r : results) {
-        std::vector<double> pairs;
-        for (size_t i = 0; i < r.ours.size(); ++i) pairs.push_back(r.ours[i].ms / r.theirs[i].ms);
-        std::sort(pairs.begin(), pairs.end());
         const double file = static_cast<double>(r.fileBytes);
-        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", Thousands(r.n).c_str(),
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", Thousands(r.n).c_str(),
                     Spread(r.ours, &Sample::ms, "%.0f", 1).c_str(), Spread(r.theirs, &Sample::ms, "%.0f", 1).c_str(),
-                    Format("%.2f (%.2f-%.2f)", r.ratio(), pairs.front(), pairs.back()).c_str(),
+                    Ratio(r, &Sample::ms).c_str(), Ratio(r, &Sample::cpuMs).c_str(),
                     Format("%.2f", r.oursMs() * 1e3 / static_cast<double>(r.n)).c_str(),
                     Format("%.1f", file / 1048576).c_str(),
                     Format("%.1f (%.2f)", r.oursPeakKiB() / 1024.0, r.oursPeakKiB() * 1024.0 / file).c_str(),

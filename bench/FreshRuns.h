@@ -22,6 +22,7 @@ namespace bench {
 // One run of one case, as its own process measured it.
 struct Sample {
     double ms = 0;          // wall time of the case alone (process start and exit excluded)
+    double cpuMs = 0;       // user + system time of the case: less hurt by other load than the wall time
     long peakKiB = 0;       // VmHWM at the end of the case: the whole process's peak resident set
     long minorFaults = 0;   // page faults during the case
     long majorFaults = 0;
