@@ -2,6 +2,7 @@
 // of request, each ending in the written file compared byte for byte; and the roads that must
 // not reach the finish page: a request file that cannot be saved, a list that cannot be read.
 #include "RequestGuiSupport.h"
+#include "tests/common/XmlLimitGuard.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -320,6 +321,33 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SaveFailureRow{"FolderIsARegularFile", "plain.txt", true, "Not a directory"},
                       SaveFailureRow{"MissingFolder", "missing", false, "No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A request that would pass the engine's text limit fails like a save: the wizard stays, names
+// the file and the limit, writes nothing, and the number given out stays used.
+TEST_F(RequestRoadTest, RequestPastTheTextLimitStaysOnThePageLikeAFailedSave)
+{
+    ASSERT_NO_FATAL_FAILURE(DriveToRequestFilePage(DriveModifyCancel, out.path(), "1"));
+    const auto limit = static_cast<int32_t>(Golden("modify_cancel_single").size()) - 1;  // one unit short
+    {
+        testing_support::XmlLimitGuard guard(limit);
+        clickNext(Sheet());
+    }
+    EXPECT_EQ(Sheet().activeIndex(), kPageRequestFile);
+    const QString path = OutPath(kFileName);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text,
+              QStringLiteral("The request file %1 could not be saved:\nLaid out, the document would be longer than %2 "
+                             "characters, the most a document can hold.")
+                  .arg(path)
+                  .arg(limit));
+    EXPECT_EQ(boxes.calls[0].icon, unsigned(platform::MB_ICONERROR));
+    EXPECT_TRUE(OutFiles().isEmpty());
+    EXPECT_EQ(FieldText(Page(), 1041), QStringLiteral("2"));
+    EXPECT_EQ(StoredSetting(QStringLiteral("REQID")), QStringLiteral("2"));
+    EXPECT_EQ(Sheet().m_pageFinish.m_strMessage, QString());
+    EXPECT_EQ(Sheet().m_pageFinish.m_strRequestPath, path);
+    EXPECT_TRUE(NextEnabled());
+}
 
 // A list that cannot be opened or read: the wizard stays, names the file, and writes nothing.
 struct ListFailureRow {
