@@ -123,6 +123,10 @@ bool IndentDocumentByInsertion(CXmlDoc& source, std::u16string* message) {
                 if (!target.EnterElement()) return refuse(false);
                 levels.push_back(word);
                 ++d;
+            } else if (w & kHoldsText) {
+                // Inside text a line break of its own would change the text (and grow with every
+                // run): the node goes in as it stands.
+                if (!insert(t, source.GetNodeText(), XINS_NO_LINES)) return false;
             } else {
                 w &= ~kLineOwed;
                 if (!insert(t, source.GetNodeText())) return false;

@@ -246,10 +246,12 @@ INSTANTIATE_TEST_SUITE_P(
         IndentCase{"NonAscii", u"<r><v>\u00e9\u20ac\U0001F600</v></r>", Lines({u"<r>", u"    <v>\u00e9\u20ac\U0001F600</v>", u"</r>"})},
         IndentCase{"AlreadyIndented", Lines({u"<r>", u"    <a>", u"        <b>1</b>", u"    </a>", u"</r>"}),
                    Lines({u"<r>", u"    <a>", u"        <b>1</b>", u"    </a>", u"</r>"})},
-        // The step-by-step algorithm puts CR LF behind a comment also inside an element that holds
-        // text: the text changes, and a second run adds another line break.
-        IndentCase{"CommentInTextHoldingElement", u"<r><p>a<!--c-->b</p></r>", Lines({u"<r>", u"    <p>a<!--c-->\r\nb</p>", u"</r>"}),
-                   false, false},
+        // Inside an element that holds text, comments, instructions and declarations stay where
+        // they stand, with no line break added (the text around them must not change).
+        IndentCase{"CommentInTextHoldingElement", u"<r><p>a<!--c-->b</p></r>", Lines({u"<r>", u"    <p>a<!--c-->b</p>", u"</r>"})},
+        IndentCase{"PIAndCommentAroundText", u"<r><a><p><?x y?>a<!--c--></p></a></r>",
+                   Lines({u"<r>", u"    <a>", u"        <p><?x y?>a<!--c--></p>", u"    </a>", u"</r>"})},
+        IndentCase{"DoctypeInText", u"<r><p>a<!DOCTYPE d>b</p></r>", Lines({u"<r>", u"    <p>a<!DOCTYPE d>b</p>", u"</r>"}), false},
         IndentCase{"TextAtTopLevel", u"t<r/>", u"t<r/>\r\n", false},
         IndentCase{"ElementInsideMixedGetsItsLayout", u"<r><p>a <b><c/></b> z</p></r>",
                    Lines({u"<r>", u"    <p>a <b>\r\n            <c/>\r\n        </b> z</p>", u"</r>"})},
