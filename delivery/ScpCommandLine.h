@@ -28,7 +28,9 @@ const std::vector<std::string>& scpOptions();
 const char* scpPattern(ScpDownload which);
 
 // Upload of requestPath into remoteDir on server. In expert mode a "/" follows remoteDir
-// unless it is exactly "/".
+// unless it is exactly "/". Then, when the directory is not empty and does not end in "/", a
+// "/" makes it name a folder, so that a folder that is gone fails the upload; an empty
+// directory stays empty (the home directory).
 ScpCommandLine scpUploadCommandLine(bool expertMode, const std::string& user, const std::string& server,
                                     const std::string& remoteDir, const std::string& requestPath);
 

@@ -125,6 +125,18 @@ TEST_F(Scp2Sshd, FailedUploadKeepsTheSource)
     EXPECT_EQ(readBytes(request), requestBytes("kept"));
 }
 
+// The upload's target is a folder also when given without its "/": one that is gone fails.
+TEST_F(Scp2Sshd, UploadIntoAFolderThatIsGoneFailsAndMakesNoFileOfItsName)
+{
+    const std::string request = local("C1.REQ");
+    writeBytes(request, requestBytes("kept"));
+    const std::string gone = server.dir() + "/nope";
+    const ChildResult r = scp2({"-D", "0", "-Q", "-u", "-q", request, server.user() + '@' + server.host() + ':' + gone});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_EQ(readBytes(request), requestBytes("kept"));
+}
+
 TEST_F(Scp2Sshd, StoppedServerFailsAndRemovesNothing)
 {
     const std::string incoming = server.makeFolder("incoming");
@@ -409,7 +421,7 @@ TEST(Scp2Arguments, UploadRunsScpInSftpModeWithTheOperandsAfterDoubleDash)
     ASSERT_NE(config, args.end());
     EXPECT_EQ(*(config + 1), "/cfg dir/ssh_config");
     EXPECT_THAT(std::vector<std::string>(args.end() - 3, args.end()),
-                testing::ElementsAre("--", src, "kim@host:/in coming"));
+                testing::ElementsAre("--", src, "kim@host:/in coming/"));
     EXPECT_TRUE(fs::exists(src));  // no -u
 }
 

@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"NormalRootUpload", false, "/", Run::Upload, "kim@sftp.example:/"},
         LineCase{"NormalRootAck", false, "/", Run::Ack, "kim@sftp.example:/*.ACK"},
         LineCase{"NormalRootLic", false, "/", Run::Lic, "kim@sftp.example:/*.LIC"},
-        LineCase{"NormalDirUpload", false, "/incoming", Run::Upload, "kim@sftp.example:/incoming"},
+        // The target always names a folder, so that a folder that is gone is no file name.
+        LineCase{"NormalDirUpload", false, "/incoming", Run::Upload, "kim@sftp.example:/incoming/"},
         LineCase{"NormalDirAck", false, "/incoming", Run::Ack, "kim@sftp.example:/incoming/*.ACK"},
         LineCase{"NormalDirLic", false, "/incoming", Run::Lic, "kim@sftp.example:/incoming/*.LIC"},
         LineCase{"NormalDirSlashUpload", false, "/incoming/", Run::Upload, "kim@sftp.example:/incoming/"},

@@ -239,7 +239,7 @@ TEST_P(SshDialogSendRuns, ArgumentVector)
 INSTANTIATE_TEST_SUITE_P(
     Send, SshDialogSendRuns,
     testing::Values(UploadCase{"NormalRoot", false, nullptr, nullptr, "/"},
-                    UploadCase{"NormalStoredIncoming", false, "/incoming", nullptr, "/incoming"},
+                    UploadCase{"NormalStoredIncoming", false, "/incoming", nullptr, "/incoming/"},
                     UploadCase{"ExpertRoot", true, nullptr, nullptr, "/"},
                     UploadCase{"ExpertIncoming", true, nullptr, "/incoming", "/incoming/"},
                     UploadCase{"ExpertIncomingSlash", true, nullptr, "/incoming/", "/incoming//"},

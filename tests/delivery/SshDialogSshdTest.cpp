@@ -81,6 +81,46 @@ TEST_F(SshDialogSshd, UploadArrivesWithTheSameBytesAndTheLocalCopyIsGone)
     EXPECT_FALSE(dlg.isVisible());
 }
 
+// Normal mode sends into the stored remote folder, which the user cannot edit there.
+void sendNormal(CSSHTunnelPropertiesDlg& dlg, const std::string& request, const SshServer& server)
+{
+    dlg.m_strRequestPath = QString::fromStdString(request);
+    dlg.start();
+    retype(dlg, 1052, QString::fromStdString(server.user()));
+    retype(dlg, 1051, QString::fromStdString(server.host()));
+    retype(dlg, 1049, kScp2);
+    click(dlg, 1);
+}
+
+TEST_F(SshDialogSshd, NormalModeSendsIntoTheStoredFolder)
+{
+    const std::string incoming = server.makeFolder("incoming");
+    store("RootDir", QString::fromStdString(incoming));
+    CSSHTunnelPropertiesDlg dlg;
+    sendNormal(dlg, requestPath(), server);
+
+    ASSERT_EQ(boxes.calls.size(), 1u) << server.log();
+    EXPECT_EQ(boxes.calls[0].text, QStringLiteral("Request has been posted!"));
+    EXPECT_EQ(fileBytes(fs::path(incoming) / "C1 20080220120000.REQ"), kRequestBytes);
+    EXPECT_FALSE(fs::exists(requestPath()));
+}
+
+// A stored folder that is gone from the server is no name for the request file.
+TEST_F(SshDialogSshd, NormalModeStoredFolderThatIsGoneFailsAndKeepsTheRequest)
+{
+    const std::string gone = server.dir() + "/nope";
+    store("RootDir", QString::fromStdString(gone));
+    CSSHTunnelPropertiesDlg dlg;
+    sendNormal(dlg, requestPath(), server);
+
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, QString::fromUtf8(kNotSent));
+    EXPECT_EQ(boxes.calls[0].icon, unsigned(platform::MB_ICONERROR));
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_EQ(fileBytes(requestPath()), kRequestBytes);
+    EXPECT_TRUE(dlg.isVisible());
+}
+
 TEST_F(SshDialogSshd, StoppedServerLeavesTheRequestAndSaysSo)
 {
     const std::string incoming = server.makeFolder("incoming");

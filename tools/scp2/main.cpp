@@ -164,7 +164,12 @@ int upload(const Invocation& inv)
     command.argv.push_back("--");
     // A relative name with ':' in it would read as remote to scp.
     command.argv.push_back(inv.local.front() == '/' ? inv.local : "./" + inv.local);
-    command.argv.push_back(inv.remote.user + '@' + inv.remote.host + ':' + inv.remote.path);
+    // The target is a folder: with the "/" scp fails when it is gone, rather than making a file
+    // of its name. An empty path stays empty: the home directory.
+    std::string folder = inv.remote.path;
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    command.argv.push_back(inv.remote.user + '@' + inv.remote.host + ':' + folder);
     const ChildRun run = runChild(command);
     if (!run.started) {
         say("cannot start scp");
