@@ -27,6 +27,15 @@ std::string remoteFolder(const std::string& remoteDir, bool expertSlash)
     return dir;
 }
 
+// user@host, with an IPv6 address in the brackets that scp expects (user@[::1]:dir); one
+// typed with its brackets stays as it is.
+std::string userAtHost(const std::string& user, const std::string& server)
+{
+    const bool bracketed = server.size() >= 2 && server.front() == '[' && server.back() == ']';
+    const bool ipv6 = !bracketed && server.find(':') != std::string::npos;
+    return user + '@' + (ipv6 ? '[' + server + ']' : server);
+}
+
 std::string optionText()
 {
     std::string text;
@@ -51,7 +60,7 @@ const char* scpPattern(ScpDownload which)
 ScpCommandLine scpUploadCommandLine(bool expertMode, const std::string& user, const std::string& server,
                                     const std::string& remoteDir, const std::string& requestPath)
 {
-    const std::string remote = user + '@' + server + ':' + remoteFolder(remoteDir, expertMode && remoteDir != "/");
+    const std::string remote = userAtHost(user, server) + ':' + remoteFolder(remoteDir, expertMode && remoteDir != "/");
     const std::string source = localOperand(requestPath);
 
     ScpCommandLine line;
@@ -67,7 +76,7 @@ ScpCommandLine scpDownloadCommandLine(bool expertMode, const std::string& user, 
                                       ScpDownload which)
 {
     const std::string dir = remoteFolder(remoteDir, expertMode && (which == ScpDownload::Licenses || remoteDir != "/"));
-    const std::string remote = user + '@' + server + ':' + dir + scpPattern(which);
+    const std::string remote = userAtHost(user, server) + ':' + dir + scpPattern(which);
     const std::string destination = localOperand(localDir);
 
     ScpCommandLine line;

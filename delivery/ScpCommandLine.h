@@ -3,7 +3,8 @@
 // files, plain C++. Each comes as the argument vector the program is started with (no shell
 // ever sees it, so a blank, a quote or a "-" in an entry cannot change what the program does)
 // and as the same command line in its written text form, where double quotes mark the one
-// argument that the local path is.
+// argument that the local path is. A server that is an IPv6 address ("::1") goes in brackets,
+// as user@[::1]:dir; one typed in brackets ("[::1]") stays as it is.
 
 #include <string>
 #include <vector>

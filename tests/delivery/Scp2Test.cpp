@@ -396,7 +396,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"MissingSource", withOptions({"{dir}/none.REQ", "kim@host:/"}), 4, false},
         RefusalCase{"SourceIsFolder", withOptions({"{dir}", "kim@host:/"}), 4, false},
         RefusalCase{"MissingFolder", withOptions({"kim@host:/*.ACK", "{src}.d"}), 4, false},
-        RefusalCase{"FolderIsFile", withOptions({"kim@host:/*.ACK", "{src}"}), 4, false}),
+        RefusalCase{"FolderIsFile", withOptions({"kim@host:/*.ACK", "{src}"}), 4, false},
+        // An IPv6 address in brackets is a host; without them its first ":" ends an empty host.
+        RefusalCase{"Ipv6InBracketsRuns", {"-q", "{src}", "kim@[::1]:/"}, 0, true},
+        RefusalCase{"Ipv6InBracketsDownloadRuns", withOptions({"kim@[fe80::1]:/acks/*.ACK", "{dir}"}), 0, true},
+        RefusalCase{"Ipv6WithoutBrackets", withOptions({"{src}", "kim@::1:/"}), 3, false},
+        RefusalCase{"UnclosedBracket", withOptions({"{src}", "kim@[::1:/"}), 3, false},
+        RefusalCase{"GlobInsideBrackets", withOptions({"kim@[h*st]:/*.ACK", "{dir}"}), 3, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Scp2Arguments, UploadRunsScpInSftpModeWithTheOperandsAfterDoubleDash)
@@ -442,6 +448,26 @@ TEST(Scp2Arguments, DownloadRunsSftpInBatchModeWithTheDestinationAfterDoubleDash
     EXPECT_THAT(args, testing::Contains("BatchMode=yes"));
     EXPECT_THAT(args, testing::Not(testing::Contains("-F")));
     EXPECT_THAT(std::vector<std::string>(args.end() - 2, args.end()), testing::ElementsAre("--", "kim@host"));
+}
+
+// scp and sftp take an IPv6 address in brackets, as user@[::1]:dir and user@[::1].
+TEST(Scp2Arguments, Ipv6AddressReachesScpAndSftpInBrackets)
+{
+    RecordingPrograms tools(kSshTools);
+    QTemporaryDir work;
+    const std::string src = work.path().toStdString() + "/C1.REQ";
+    writeBytes(src, "request");
+    ChildOptions options = withEnvironment(tools.environment());
+    options.env.emplace_back(SshServer::kConfigVariable, "");
+    const ChildResult up = runChild({kScp2, "-q", src, "kim@[::1]:/in"}, options);
+    const ChildResult down = runChild({kScp2, "-q", "kim@[::1]:/acks/*.ACK", work.path().toStdString()}, options);
+    ASSERT_EQ(up.exitCode, 0) << up.err;
+    ASSERT_EQ(down.exitCode, 0) << down.err;
+    const auto runs = tools.runs();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].back(), "kim@[::1]:/in/");
+    EXPECT_EQ(fs::path(runs[1].front()).filename(), "sftp");
+    EXPECT_EQ(runs[1].back(), "kim@[::1]");
 }
 
 }  // namespace

@@ -117,7 +117,12 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"DashFolder", Run::Lic, "kim", kServer.c_str(), "-acks", {"kim@sftp.example:/*.LIC", "./-acks"}},
         // A relative folder with ":" before any "/" would read as remote.
         EntryCase{"ColonFolder", Run::Ack, "kim", kServer.c_str(), "acks:2", {"kim@sftp.example:/*.ACK", "./acks:2"}},
-        EntryCase{"ColonAfterSlash", Run::Ack, "kim", kServer.c_str(), "/data/a:b", {"kim@sftp.example:/*.ACK", "/data/a:b"}}),
+        EntryCase{"ColonAfterSlash", Run::Ack, "kim", kServer.c_str(), "/data/a:b", {"kim@sftp.example:/*.ACK", "/data/a:b"}},
+        // An IPv6 address goes in brackets, so that its ":" do not end the host.
+        EntryCase{"Ipv6Upload", Run::Upload, "kim", "::1", "/r/C1.REQ", {"/r/C1.REQ", "kim@[::1]:/"}},
+        EntryCase{"Ipv6Ack", Run::Ack, "kim", "fe80::1:2", "/acks", {"kim@[fe80::1:2]:/*.ACK", "/acks"}},
+        EntryCase{"Ipv6InBracketsUpload", Run::Upload, "kim", "[::1]", "/r/C1.REQ", {"/r/C1.REQ", "kim@[::1]:/"}},
+        EntryCase{"Ipv6InBracketsLic", Run::Lic, "kim", "[::1]", "/acks", {"kim@[::1]:/*.LIC", "/acks"}}),
     [](const testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
 
 TEST(ScpCommandLineText, OptionLikeAndColonPathsGetDotSlash)

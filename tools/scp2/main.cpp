@@ -3,6 +3,7 @@
 //   scp2 [-D level] [-Q] [-q] [-u] source user@host:dir            upload one file
 //   scp2 [-D level] [-Q] [-q] [-u] user@host:dir/pattern folder    download matching files
 //
+// An IPv6 address stands in brackets: user@[::1]:dir.
 // Uploads run OpenSSH's scp in SFTP mode, downloads sftp in batch mode, both without a shell,
 // with host-key checking as the ssh configuration has it (never switched off), no prompts, and
 // connect and keep-alive limits, so that every run ends by itself. With -u an uploaded source
@@ -101,7 +102,7 @@ public:
         for (std::string& o : sshOptions(m_inv))
             command.argv.push_back(std::move(o));
         command.argv.push_back("--");
-        command.argv.push_back(m_inv.remote.user + '@' + m_inv.remote.host);
+        command.argv.push_back(userAtHost(m_inv.remote));
         command.workDir = m_workDir;
         m_startFailed = !m_child.start(command);
         return !m_startFailed && (m_inv.remoteDir.empty() || run(cdLine(m_inv)));
@@ -169,7 +170,7 @@ int upload(const Invocation& inv)
     std::string folder = inv.remote.path;
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
-    command.argv.push_back(inv.remote.user + '@' + inv.remote.host + ':' + folder);
+    command.argv.push_back(userAtHost(inv.remote) + ':' + folder);
     const ChildRun run = runChild(command);
     if (!run.started) {
         say("cannot start scp");
