@@ -40,7 +40,8 @@ struct Scp2Run {
     int exitCode = -1;
 };
 
-// Runs the program hidden, its input closed, and waits for it. The program ends by itself
+// Runs the program hidden, its input closed, and waits for it. A relative program is the file
+// of that path from the current directory, as the existence check took it, never a PATH search. The program ends by itself
 // (its connections have time limits); should it not, it is killed after a generous bound so
 // that the dialog cannot hang for ever.
 Scp2Run runScp2(const QString& program, const QStringList& arguments);
