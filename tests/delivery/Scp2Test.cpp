@@ -215,6 +215,43 @@ TEST_F(Scp2Sshd, OddFileNamesArriveEachWithItsOwnBytes)
     EXPECT_EQ(namesIn(acks), std::set<std::string>{"dir.ACK"});
 }
 
+// Names with bytes outside ASCII arrive under their exact names and leave the server, whatever
+// the locale: under "C" sftp's listing shows them escaped ("\303\274" for "ü"), and a
+// backslash as it is, so that one listed form can stand for two names.
+class Scp2Locale : public Scp2Sshd, public testing::WithParamInterface<const char*> {};
+
+TEST_P(Scp2Locale, NonAsciiNamesArriveAndLeaveTheServer)
+{
+    const std::string acks = server.makeFolder("acks");
+    const std::set<std::string> names{"g\xc3\xbc.ACK",   // "gü" in UTF-8
+                                      "l\xfc.ACK",        // a Latin-1 byte, no UTF-8
+                                      "b\\303.ACK",      // a backslash and digits
+                                      "x\xc3.ACK", "x\\303.ACK"};  // both listed as x\303.ACK
+    for (const std::string& name : names)
+        writeBytes(fs::path(acks) / name, "bytes of " + name);
+    writeBytes(fs::path(acks) / "k\xc3\xbc.TXT", "stays");
+
+    const ScpCommandLine line =
+        scpDownloadCommandLine(false, server.user(), server.host(), acks, local(), ScpDownload::Acknowledgements);
+    std::vector<std::string> argv{kScp2};
+    argv.insert(argv.end(), line.arguments.begin(), line.arguments.end());
+    ChildOptions options = withEnvironment(server.clientEnvironment());
+    options.env.emplace_back("LC_ALL", GetParam());
+    options.workDir = local();
+    const ChildResult r = runChild(argv, options);
+
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(namesIn(local()), names);
+    for (const std::string& name : names)
+        EXPECT_EQ(readBytes(local(name)), "bytes of " + name) << name;
+    EXPECT_EQ(namesIn(acks), std::set<std::string>{"k\xc3\xbc.TXT"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, Scp2Locale, testing::Values("C", "C.UTF-8"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param[1] ? "Utf8" : "C");
+                         });
+
 TEST_F(Scp2Sshd, RemoteFileStaysWhenItsLocalCopyCannotBePutInPlace)
 {
     const std::string acks = server.makeFolder("acks");
