@@ -3,15 +3,15 @@
 //   scp2 [-D level] [-Q] [-q] [-u] source user@host:dir            upload one file
 //   scp2 [-D level] [-Q] [-q] [-u] user@host:dir/pattern folder    download matching files
 //
-// An IPv6 address stands in brackets: user@[::1]:dir.
+// An IPv6 address stands in brackets: user@[::1]:dir. The upload's dir is always a folder.
 // Uploads run OpenSSH's scp in SFTP mode, downloads sftp in batch mode, both without a shell,
 // with host-key checking as the ssh configuration has it (never switched off), no prompts, and
 // connect and keep-alive limits, so that every run ends by itself. With -u an uploaded source
 // is removed after the whole upload succeeded, and each downloaded remote file after its own
 // local copy is complete and in place; a remote file that was not in the listing is never
-// touched. Remote names are taken byte for byte whatever the locale: what sftp's listing shows
-// escaped is looked up under the names it can stand for. The ssh client configuration is the user's usual one, or the file named by
-// LUMARQ_SSH_CONFIG.
+// touched. Remote names are taken byte for byte whatever the locale: what sftp's listing
+// shows escaped is looked up under the names it can stand for. The ssh client configuration
+// is the user's usual one, or the file named by LUMARQ_SSH_CONFIG.
 
 #include "Child.h"
 #include "Operands.h"
