@@ -442,14 +442,22 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"GlobInsideBrackets", withOptions({"kim@[h*st]:/*.ACK", "{dir}"}), 3, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// scp2 run with the recording stand-ins in place of scp and sftp, and the given ssh client
+// configuration ("" for the user's own).
+ChildOptions withStandIns(const RecordingPrograms& tools, const std::string& config)
+{
+    ChildOptions options = withEnvironment(tools.environment());
+    options.env.emplace_back(SshServer::kConfigVariable, config);
+    return options;
+}
+
 TEST(Scp2Arguments, UploadRunsScpInSftpModeWithTheOperandsAfterDoubleDash)
 {
     RecordingPrograms tools(kSshTools);
     QTemporaryDir work;
     const std::string src = work.path().toStdString() + "/C1 x.REQ";
     writeBytes(src, "request");
-    ChildOptions options = withEnvironment(tools.environment());
-    options.env.emplace_back(SshServer::kConfigVariable, "/cfg dir/ssh_config");
+    const ChildOptions options = withStandIns(tools, "/cfg dir/ssh_config");
     const ChildResult r = runChild({kScp2, "-D", "0", "-Q", "-q", src, "kim@host:/in coming"}, options);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(tools.runs().size(), 1u);
@@ -472,10 +480,8 @@ TEST(Scp2Arguments, DownloadRunsSftpInBatchModeWithTheDestinationAfterDoubleDash
 {
     RecordingPrograms tools(kSshTools);
     QTemporaryDir work;
-    ChildOptions options = withEnvironment(tools.environment());
-    options.env.emplace_back(SshServer::kConfigVariable, "");
-    const ChildResult r =
-        runChild({kScp2, "-D", "0", "-Q", "-u", "-q", "kim@host:/acks/*.ACK", work.path().toStdString()}, options);
+    const ChildResult r = runChild({kScp2, "-D", "0", "-Q", "-u", "-q", "kim@host:/acks/*.ACK", work.path().toStdString()},
+                                   withStandIns(tools, ""));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(tools.runs().size(), 1u);
     const std::vector<std::string> args = tools.runs().front();
@@ -494,8 +500,7 @@ TEST(Scp2Arguments, Ipv6AddressReachesScpAndSftpInBrackets)
     QTemporaryDir work;
     const std::string src = work.path().toStdString() + "/C1.REQ";
     writeBytes(src, "request");
-    ChildOptions options = withEnvironment(tools.environment());
-    options.env.emplace_back(SshServer::kConfigVariable, "");
+    const ChildOptions options = withStandIns(tools, "");
     const ChildResult up = runChild({kScp2, "-q", src, "kim@[::1]:/in"}, options);
     const ChildResult down = runChild({kScp2, "-q", "kim@[::1]:/acks/*.ACK", work.path().toStdString()}, options);
     ASSERT_EQ(up.exitCode, 0) << up.err;
