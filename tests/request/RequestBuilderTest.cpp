@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -256,6 +257,7 @@ struct ListFailRow {
     const char* query;
     const char* list;  // relative to the temporary folder; "" for the folder itself
     const char16_t* error;
+    std::optional<NotAFile> special = std::nullopt;  // in place of `list`: no regular file
 };
 
 void PrintTo(const ListFailRow& row, std::ostream* os) { *os << row.name; }
@@ -274,6 +276,12 @@ TEST_P(BuilderListFailure, NamesTheFileAndWritesNothing) {
     e.single = false;
     e.requestId = u"0041";
     e.listFile = FromUtf8(dir.path() + (row.list[0] ? "/" : "") + row.list);
+    if (row.special) {
+        const std::string special = MakeNotAFile(dir, *row.special);
+        ASSERT_FALSE(special.empty());
+        e.listFile = FromUtf8(special);
+    }
+    const std::vector<std::string> before = dir.Names();
     RequestResult r;
     const Steps steps = RunBuild(e, &r);
     EXPECT_FALSE(r.ok);
@@ -281,7 +289,7 @@ TEST_P(BuilderListFailure, NamesTheFileAndWritesNothing) {
     EXPECT_EQ(r.reason, u"The subscription list file \"" + e.listFile + u"\" could not be read: " + row.error);
     EXPECT_TRUE(r.finishMessage.empty());
     EXPECT_EQ(r.nextRequestId, u"41") << "no number given out";
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"regular"}) << "nothing written";
+    EXPECT_EQ(dir.Names(), before) << "nothing written";
     EXPECT_EQ(steps, (Steps{{u"", 0}, {C, 1}, {D, 2}, {P, 3}, {u"", 4}}));
 }
 
@@ -295,7 +303,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ListFailRow{"ModifyFolderAsList", 1, "", "", u"Is a directory"},
                       ListFailRow{"SummaryQueryFolderAsList", 3, "SubscriptionSummaryQuery", "",
                                   u"Is a directory"},
-                      ListFailRow{"SegmentNotADirectory", 5, "", "regular/list.txt", u"Not a directory"}),
+                      ListFailRow{"SegmentNotADirectory", 5, "", "regular/list.txt", u"Not a directory"},
+                      // Refused at once: nothing waits for a writer or reads for ever.
+                      ListFailRow{"ModifyFifo", 1, "", "", u"Not a regular file", NotAFile::Fifo},
+                      ListFailRow{"SummaryQueryFifo", 3, "SubscriptionSummaryQuery", "", u"Not a regular file",
+                                  NotAFile::Fifo},
+                      ListFailRow{"SegmentEndlessDevice", 5, "", "", u"Not a regular file", NotAFile::Device},
+                      ListFailRow{"TagSocket", 4, "", "", u"No such device or address", NotAFile::Socket}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BuilderListFailure, KindsThatDoNotReadTheListDoNotFail) {

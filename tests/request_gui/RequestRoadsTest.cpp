@@ -6,6 +6,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -349,10 +351,12 @@ TEST_F(RequestRoadTest, RequestPastTheTextLimitStaysOnThePageLikeAFailedSave)
     EXPECT_TRUE(NextEnabled());
 }
 
-// A list that cannot be opened or read: the wizard stays, names the file, and writes nothing.
+// A list that cannot be opened or read, or is no regular file: the wizard stays at once, names
+// the file, and writes nothing.
+enum class ListKind { Missing, Folder, Fifo, Device };
 struct ListFailureRow {
     const char* name;
-    bool directory;  // a folder given as the list (opens, cannot be read), else a missing file
+    ListKind kind;
 };
 void PrintTo(const ListFailureRow& r, std::ostream* os) { *os << r.name; }
 
@@ -361,9 +365,12 @@ class ListFailureTest : public RequestRoadTest, public ::testing::WithParamInter
 TEST_P(ListFailureTest, StaysOnThePageNamingTheListAndWritesNothing)
 {
     const ListFailureRow& row = GetParam();
-    const QString list = lists.dir.path() + (row.directory ? QStringLiteral("/folder") : QStringLiteral("/missing.txt"));
-    if (row.directory) {
-        ASSERT_TRUE(QDir().mkdir(list));
+    QString list = lists.dir.path() + QStringLiteral("/list.txt");
+    switch (row.kind) {
+    case ListKind::Missing: break;
+    case ListKind::Folder: ASSERT_TRUE(QDir().mkdir(list)); break;
+    case ListKind::Fifo: ASSERT_EQ(::mkfifo(QFile::encodeName(list).constData(), 0600), 0); break;
+    case ListKind::Device: list = QStringLiteral("/dev/zero"); break;
     }
     LumarqSheet& s = Sheet();
     NextTo(s, kPageRequestType);
@@ -387,7 +394,10 @@ TEST_P(ListFailureTest, StaysOnThePageNamingTheListAndWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, ListFailureTest,
-                         ::testing::Values(ListFailureRow{"MissingFile", false}, ListFailureRow{"Folder", true}),
+                         ::testing::Values(ListFailureRow{"MissingFile", ListKind::Missing},
+                                           ListFailureRow{"Folder", ListKind::Folder},
+                                           ListFailureRow{"FifoWithoutWriter", ListKind::Fifo},
+                                           ListFailureRow{"EndlessDevice", ListKind::Device}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
