@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QPixmap>
 
+class QFrame;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -62,21 +63,24 @@ public:
 protected:
     // Cancel, Escape and the close box all come here; the default closes the sheet.
     virtual void onCancel() { reject(); }
-    void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
 
 private:
     void follow(const class WizardStep& step, int delta);
     void updateHeader();
+    void layOutPageArea();
+    void keepFocus(QWidget* hadFocus, QWidget* handedOn);
 
     std::vector<WizardPage*> m_pages;
     int m_active = -1;
     int m_startPage = 0;
     int m_buttons = 0;
     bool m_closingByCancel = false;
+    QWidget* m_area = nullptr;
     QStackedWidget* m_stack = nullptr;
     QWidget* m_header = nullptr;
+    QFrame* m_headerLine = nullptr;
     QLabel* m_headerTitle = nullptr;
     QLabel* m_headerBitmap = nullptr;
     QLabel* m_watermark = nullptr;
