@@ -9,8 +9,8 @@
 #include "SheetTestSupport.h"
 
 // Readable sizes and rectangles in failure messages.
-void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << "x" << s.height(); }
-void PrintTo(const QRect& r, std::ostream* os)
+static void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << "x" << s.height(); }
+static void PrintTo(const QRect& r, std::ostream* os)
 {
     *os << r.width() << "x" << r.height() << "+" << r.x() << "+" << r.y();
 }
