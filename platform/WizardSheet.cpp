@@ -105,9 +105,12 @@ void WizardSheet::setFrameTextColour(const QColor& c)
     for (QWidget* w : {static_cast<QWidget*>(m_headerTitle), static_cast<QWidget*>(m_back),
                        static_cast<QWidget*>(m_next), static_cast<QWidget*>(m_finish),
                        static_cast<QWidget*>(m_cancel)}) {
+        // Disabled texts keep the palette's grey: a disabled Next must look disabled.
         QPalette pal = w->palette();
-        pal.setColor(QPalette::WindowText, c);
-        pal.setColor(QPalette::ButtonText, c);
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            pal.setColor(g, QPalette::WindowText, c);
+            pal.setColor(g, QPalette::ButtonText, c);
+        }
         w->setPalette(pal);
     }
 }

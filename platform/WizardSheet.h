@@ -43,7 +43,8 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
 
     void setWatermark(const QPixmap& p);
-    // Text colour of the sheet's own header and button row (the pages keep theirs).
+    // Text colour of the sheet's own header and button row (the pages keep theirs); disabled
+    // buttons keep the palette's disabled text.
     void setFrameTextColour(const QColor& c);
     // The page that start() and exec() show first.
     void setStartPage(int index) { m_startPage = index; }
