@@ -46,6 +46,13 @@ void toOperation(LumarqSheet& s, int radio)
     next(s);
 }
 
+// Operation page (6) with an operation chosen, so Next is enabled.
+void toChosenOperation(LumarqSheet& s)
+{
+    toKind(s, 1000);
+    clickControl(s.m_pageOperation, 1006);
+}
+
 // Request-file page (10) through the keytag query, its fields as given.
 void toRequestFile(LumarqSheet& s, const QString& folder, const QString& customer)
 {
@@ -143,8 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                   6},
         EnterCase{"OperationChosenGoesOn",
                   [](LumarqSheet& s, const QString&) -> QWidget* {
-                      toKind(s, 1000);
-                      clickControl(s.m_pageOperation, 1006);
+                      toChosenOperation(s);
                       return s.m_pageOperation.control(1006);
                   },
                   7},
@@ -214,22 +220,19 @@ INSTANTIATE_TEST_SUITE_P(
                   kClosed},
         EnterCase{"FocusedBackGoesBack",
                   [](LumarqSheet& s, const QString&) -> QWidget* {
-                      toKind(s, 1000);
-                      clickControl(s.m_pageOperation, 1006);
+                      toChosenOperation(s);
                       return s.backButton();
                   },
                   1},
         EnterCase{"FocusedCancelAsks",
                   [](LumarqSheet& s, const QString&) -> QWidget* {
-                      toKind(s, 1000);
-                      clickControl(s.m_pageOperation, 1006);
+                      toChosenOperation(s);
                       return s.cancelButton();
                   },
                   6, true},
         EnterCase{"NextIsDefaultAgainAfterLeavingBack",
                   [](LumarqSheet& s, const QString&) -> QWidget* {
-                      toKind(s, 1000);
-                      clickControl(s.m_pageOperation, 1006);
+                      toChosenOperation(s);
                       s.backButton()->setFocus(Qt::TabFocusReason);
                       return s.m_pageOperation.control(1006);
                   },
