@@ -92,6 +92,13 @@ void WizardSheet::addPage(WizardPage* page)
     page->setSheet(this);
     m_pages.push_back(page);
     m_stack->addWidget(page);
+    // The sheet's own texts take the first page's dialog font, the header title in bold.
+    if (m_pages.size() == 1) {
+        setFont(page->font());
+        QFont bold = page->font();
+        bold.setBold(true);
+        m_headerTitle->setFont(bold);
+    }
 }
 
 WizardPage* WizardSheet::page(int index) const
