@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QList>
+#include <QPainter>
 #include <QRawFont>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -180,6 +181,37 @@ QSize DialogUnits::toPixels(QSize du) const
 {
     const QPoint p = toPixels(du.width(), du.height());
     return QSize(p.x(), p.y());
+}
+
+bool BoldLabel::overstrikes() const
+{
+    if (!font().bold()) return false;
+    const QFontInfo used(font());
+    return !QFontDatabase::isSmoothlyScalable(used.family(), used.styleName()) &&
+           !QFontDatabase::bold(used.family(), used.styleName());
+}
+
+QSize BoldLabel::sizeHint() const
+{
+    const QSize hint = text().isEmpty() ? QSize(0, fontMetrics().height()) : QLabel::sizeHint();
+    return overstrikes() ? hint + QSize(1, 0) : hint;
+}
+
+QSize BoldLabel::minimumSizeHint() const
+{
+    return text().isEmpty() ? QSize(0, fontMetrics().height()) : QLabel::minimumSizeHint();
+}
+
+void BoldLabel::paintEvent(QPaintEvent* e)
+{
+    if (!overstrikes()) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    QPainter p(this);
+    const QRect r = contentsRect();
+    for (int dx : {0, 1})
+        style()->drawItemText(&p, r.translated(dx, 0), int(alignment()), palette(), isEnabled(), text(), foregroundRole());
 }
 
 }  // namespace platform

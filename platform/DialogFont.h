@@ -5,6 +5,7 @@
 // or shrinks with the font that stands in for it and every text still fits.
 
 #include <QFont>
+#include <QLabel>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -55,5 +56,23 @@ DialogUnits templateUnits(const res::DialogTemplate& tpl);
 // Whether a static text of the template breaks into lines: one whose rectangle holds more than
 // one line. A one-line text is never broken, so a text that fits exactly stays whole.
 bool wrapsText(const res::ControlTemplate& c);
+
+// A one-line text in the bold of its font. Qt cannot embolden a bitmap face such as the
+// templates' MS Sans Serif, so there the text is struck twice, one pixel apart, the way Windows
+// makes such a face bold. An empty text asks for no width (Qt would ask a bitmap face's average
+// character width in font units).
+class BoldLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    bool overstrikes() const;
+};
 
 }  // namespace platform

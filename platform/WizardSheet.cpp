@@ -9,6 +9,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "platform/DialogFont.h"
 #include "platform/WizardPage.h"
 
 namespace platform {
@@ -32,7 +33,7 @@ WizardSheet::WizardSheet(QWidget* parent) : QDialog(parent)
     m_header->setPalette(hp);
     auto* hl = new QHBoxLayout(m_header);
     hl->setContentsMargins(22, 6, 8, 6);
-    m_headerTitle = new QLabel(m_header);
+    m_headerTitle = new BoldLabel(m_header);
     m_headerTitle->setTextFormat(Qt::PlainText);
     QFont f = m_headerTitle->font();
     f.setBold(true);

@@ -7,6 +7,7 @@
 #include <QDateTimeEdit>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -222,6 +223,41 @@ TEST(TemplateFaces, PagesAndDialogsUseTheTemplatesFacesAtTheirOwnUnits)
     EXPECT_EQ(QFontInfo(sheet.nextButton()->font()).family().toStdString(), "MS Sans Serif");
     CSSHTunnelPropertiesDlg send;
     EXPECT_EQ(send.size(), QSize(407, 185));
+}
+
+int inkPixels(QWidget* w)
+{
+    const QImage image = w->grab().toImage();
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 128;
+    return ink;
+}
+
+// The header title stands in bold even in the bitmap face, which Qt does not embolden, and the
+// sheet keeps the pages' width when the header first shows.
+TEST(TemplateFaces, HeaderTitleIsBoldInThePagesFace)
+{
+    ASSERT_TRUE(platform::addDialogFonts());
+    SettingsSandbox settings;
+    MessageBoxRecorder boxes;
+    LumarqSheet sheet;
+    sheet.start();
+    ASSERT_TRUE(sheet.setActivePage(1));
+    QLabel* title = nullptr;
+    for (QLabel* l : sheet.findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("Request type selection") && l->window() == &sheet && !sheet.page(1)->isAncestorOf(l))
+            title = l;
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(QFontInfo(title->font()).family().toStdString(), "MS Sans Serif");
+    EXPECT_TRUE(title->font().bold());
+    QLabel plain(title->text());
+    plain.setFont(sheet.page(1)->font());
+    plain.setPalette(title->palette());
+    plain.resize(title->size());
+    plain.setAlignment(title->alignment());
+    EXPECT_GT(inkPixels(title), inkPixels(&plain) * 13 / 10) << "drawn in bold";
+    EXPECT_EQ(sheet.width(), sheet.page(1)->width());
 }
 
 // LUMARQ_NO_DIALOG_FONTS keeps the faces out, so the fallback can be looked at.
