@@ -82,28 +82,19 @@ struct Audit {
             if (!w->isVisibleTo(root)) continue;
             const QFontMetrics fm(w->font());
             const QString at = where + u' ' + (w->objectName().isEmpty() ? QStringLiteral("text") : w->objectName());
-            if (auto* b = qobject_cast<QRadioButton*>(w)) {
+            if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+                // Radios, check boxes and push buttons draw their text in the style's contents rectangle.
                 ++texts;
                 QStyleOptionButton opt;
                 opt.initFrom(b);
                 opt.text = b->text();
-                const QRect room = b->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, b);
-                if (!fits(fm, b->text(), room)) fault(at, b->text(), QStringLiteral("is clipped"));
-            } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
-                ++texts;
-                QStyleOptionButton opt;
-                opt.initFrom(c);
-                opt.text = c->text();
-                const QRect room = c->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, c);
-                if (!fits(fm, c->text(), room)) fault(at, c->text(), QStringLiteral("is clipped"));
-            } else if (auto* p = qobject_cast<QPushButton*>(w)) {
-                ++texts;
-                QStyleOptionButton opt;
-                opt.initFrom(p);
-                opt.text = p->text();
-                if (p->isDefault() || p->autoDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
-                const QRect room = p->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, p);
-                if (!fits(fm, p->text(), room)) fault(at, p->text(), QStringLiteral("is clipped"));
+                QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+                if (qobject_cast<QRadioButton*>(b)) contents = QStyle::SE_RadioButtonContents;
+                else if (qobject_cast<QCheckBox*>(b)) contents = QStyle::SE_CheckBoxContents;
+                else if (auto* p = qobject_cast<QPushButton*>(b); p && (p->isDefault() || p->autoDefault()))
+                    opt.features |= QStyleOptionButton::AutoDefaultButton;
+                if (!fits(fm, b->text(), b->style()->subElementRect(contents, &opt, b)))
+                    fault(at, b->text(), QStringLiteral("is clipped"));
             } else if (auto* l = qobject_cast<QLabel*>(w)) {
                 if (l->text().isEmpty()) continue;
                 ++texts;
