@@ -5,6 +5,7 @@
 
 #include "app/Gradient.h"
 #include "app/LumarqSheet.h"
+#include "platform/DialogFont.h"
 #include "platform/SkinManager.h"
 
 int main(int argc, char** argv)
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Lumarq"));
     QApplication::setOrganizationName(QStringLiteral("Ostrevin"));
     Q_INIT_RESOURCE(lumarq);
+    // The templates' faces, where installed; without them the layout follows the fallback font.
+    platform::addDialogFonts();
 
     // The result does not matter: without the skin the standard look stays.
     platform::SkinManager::instance().loadSkin(QStringLiteral("Vista.cjstyles"), QStringLiteral("NormalBlue.ini"));

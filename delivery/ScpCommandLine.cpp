@@ -13,6 +13,29 @@ std::string localOperand(const std::string& path)
     return !path.empty() && (path.front() == '-' || looksRemote) ? "./" + path : path;
 }
 
+// The remote folder as the program is to see it: expertSlash adds the expert mode's "/"; then
+// a directory that does not end in "/" gets one, so that it always names a folder (an upload
+// into a folder that is gone fails rather than making a file of that name, and a pattern does
+// not run into the folder's name). An empty directory stays empty: the home directory.
+std::string remoteFolder(const std::string& remoteDir, bool expertSlash)
+{
+    std::string dir = remoteDir;
+    if (expertSlash)
+        dir += '/';
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    return dir;
+}
+
+// user@host, with an IPv6 address in the brackets that scp expects (user@[::1]:dir); one
+// typed with its brackets stays as it is.
+std::string userAtHost(const std::string& user, const std::string& server)
+{
+    const bool bracketed = server.size() >= 2 && server.front() == '[' && server.back() == ']';
+    const bool ipv6 = !bracketed && server.find(':') != std::string::npos;
+    return user + '@' + (ipv6 ? '[' + server + ']' : server);
+}
+
 std::string optionText()
 {
     std::string text;
@@ -37,9 +60,7 @@ const char* scpPattern(ScpDownload which)
 ScpCommandLine scpUploadCommandLine(bool expertMode, const std::string& user, const std::string& server,
                                     const std::string& remoteDir, const std::string& requestPath)
 {
-    std::string remote = user + '@' + server + ':' + remoteDir;
-    if (expertMode && remoteDir != "/")
-        remote += '/';
+    const std::string remote = userAtHost(user, server) + ':' + remoteFolder(remoteDir, expertMode && remoteDir != "/");
     const std::string source = localOperand(requestPath);
 
     ScpCommandLine line;
@@ -54,13 +75,8 @@ ScpCommandLine scpDownloadCommandLine(bool expertMode, const std::string& user, 
                                       const std::string& remoteDir, const std::string& localDir,
                                       ScpDownload which)
 {
-    std::string dir = remoteDir;
-    if (expertMode && (which == ScpDownload::Licenses || remoteDir != "/"))
-        dir += '/';
-    // Without it "/acks" and "*.ACK" would run together into "/acks*.ACK".
-    if (!dir.empty() && dir.back() != '/')
-        dir += '/';
-    const std::string remote = user + '@' + server + ':' + dir + scpPattern(which);
+    const std::string dir = remoteFolder(remoteDir, expertMode && (which == ScpDownload::Licenses || remoteDir != "/"));
+    const std::string remote = userAtHost(user, server) + ':' + dir + scpPattern(which);
     const std::string destination = localOperand(localDir);
 
     ScpCommandLine line;

@@ -3,7 +3,8 @@
 // files, plain C++. Each comes as the argument vector the program is started with (no shell
 // ever sees it, so a blank, a quote or a "-" in an entry cannot change what the program does)
 // and as the same command line in its written text form, where double quotes mark the one
-// argument that the local path is.
+// argument that the local path is. A server that is an IPv6 address ("::1") goes in brackets,
+// as user@[::1]:dir; one typed in brackets ("[::1]") stays as it is.
 
 #include <string>
 #include <vector>
@@ -28,7 +29,9 @@ const std::vector<std::string>& scpOptions();
 const char* scpPattern(ScpDownload which);
 
 // Upload of requestPath into remoteDir on server. In expert mode a "/" follows remoteDir
-// unless it is exactly "/".
+// unless it is exactly "/". Then, when the directory is not empty and does not end in "/", a
+// "/" makes it name a folder, so that a folder that is gone fails the upload; an empty
+// directory stays empty (the home directory).
 ScpCommandLine scpUploadCommandLine(bool expertMode, const std::string& user, const std::string& server,
                                     const std::string& remoteDir, const std::string& requestPath);
 

@@ -47,7 +47,9 @@ Scp2Run runScp2(const QString& program, const QStringList& arguments)
 {
     Scp2Run run;
     QProcess p;
-    p.setProgram(program);
+    // The file the existence check found: a name without a folder is the one in the current
+    // directory, which QProcess would otherwise look for along PATH instead.
+    p.setProgram(QFileInfo(program).absoluteFilePath());
     p.setArguments(arguments);
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     p.start();

@@ -40,9 +40,10 @@ struct Scp2Run {
     int exitCode = -1;
 };
 
-// Runs the program hidden, its input closed, and waits for it. The program ends by itself
-// (its connections have time limits); should it not, it is killed after a generous bound so
-// that the dialog cannot hang for ever.
+// Runs the program hidden, its input closed, and waits for it. A relative program is the file
+// of that path from the current directory, as the existence check took it, never a PATH
+// search. The program ends by itself (its connections have time limits); should it not, it is
+// killed after a generous bound so that the dialog cannot hang for ever.
 Scp2Run runScp2(const QString& program, const QStringList& arguments);
 
 // The wait cursor for as long as the object lives.

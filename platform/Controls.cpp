@@ -1,6 +1,5 @@
 #include "platform/Controls.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFrame>
@@ -14,31 +13,9 @@
 #include <QSignalBlocker>
 #include <QValidator>
 
-#include <algorithm>
+#include "platform/DialogFont.h"
 
 namespace platform {
-
-QPoint duToPixels(int x, int y) { return QPoint((x * 3 + 1) / 2, (y * 13 + 4) / 8); }
-
-QRect duToPixels(int x, int y, int cx, int cy)
-{
-    const QPoint tl = duToPixels(x, y);
-    const QPoint br = duToPixels(x + cx, y + cy);
-    return QRect(tl, QSize(br.x() - tl.x(), br.y() - tl.y()));
-}
-
-QSize duToPixels(QSize du)
-{
-    const QPoint p = duToPixels(du.width(), du.height());
-    return QSize(p.x(), p.y());
-}
-
-QFont dialogFont()
-{
-    QFont f = QApplication::font();
-    f.setPixelSize(11);
-    return f;
-}
 
 QString controlName(int id) { return QStringLiteral("ctl_%1").arg(id); }
 
@@ -91,12 +68,11 @@ private:
     bool m_upper;
 };
 
-QWidget* makeControl(QWidget* parent, const res::ControlTemplate& c)
+QWidget* makeControl(QWidget* parent, const res::ControlTemplate& c, const DialogUnits& du)
 {
     using namespace res;
     const QString text = QString::fromUtf8(c.text);
     QWidget* w = nullptr;
-    QLabel* single = nullptr;
     switch (c.cls) {
     case CtlClass::Static:
         if (c.style & Bitmap) {
@@ -112,8 +88,8 @@ QWidget* makeControl(QWidget* parent, const res::ControlTemplate& c)
         } else {
             auto* l = new QLabel(text, parent);
             l->setTextFormat(Qt::PlainText);
-            l->setWordWrap(c.cy > 10);
-            if (c.cy <= 10) single = l;
+            // Texts are clipped to their rectangles; one that holds several lines breaks at words.
+            l->setWordWrap(wrapsText(c));
             l->setAlignment(((c.style & CenterText) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
             w = l;
         }
@@ -148,10 +124,8 @@ QWidget* makeControl(QWidget* parent, const res::ControlTemplate& c)
         break;
     }
     }
-    QRect r = duToPixels(c.x, c.y, c.cx, c.cy);
-    if (c.cls == CtlClass::ComboBox) r.setHeight(duToPixels(0, 14).y());  // template height is the drop-down's
-    // A one-line text may run past its rectangle where this platform's font is wider.
-    if (single) r.setWidth(std::max(r.width(), single->sizeHint().width()));
+    QRect r = du.toPixels(c.x, c.y, c.cx, c.cy);
+    if (c.cls == CtlClass::ComboBox) r.setHeight(du.toPixels(0, 14).y());  // template height is the drop-down's
     w->setGeometry(r);
     const bool tab = (c.style & TabStop) && !(c.style & NoTabStop);
     w->setFocusPolicy(tab ? Qt::StrongFocus : (c.cls == CtlClass::Static ? Qt::NoFocus : Qt::ClickFocus));
@@ -166,10 +140,11 @@ QWidget* makeControl(QWidget* parent, const res::ControlTemplate& c)
 void ControlSet::build(QWidget* parent, const res::DialogTemplate& tpl)
 {
     m_tpl = &tpl;
-    parent->setFont(dialogFont());
+    const DialogUnits du = templateUnits(tpl);
+    parent->setFont(dialogFont(tpl));
     QButtonGroup* group = nullptr;
     for (const auto& c : tpl.controls) {
-        QWidget* w = makeControl(parent, c);
+        QWidget* w = makeControl(parent, c, du);
         // A radio group runs from one control that starts a group to the next one.
         if (c.style & res::Group) group = nullptr;
         if (auto* radio = qobject_cast<QRadioButton*>(w)) {

@@ -15,21 +15,13 @@ class QAbstractButton;
 
 namespace platform {
 
-// Fixed dialog-unit factors (an 8-point dialog font at 96 dpi), so layout never depends on
-// which fonts the machine has.
-QPoint duToPixels(int x, int y);
-QRect duToPixels(int x, int y, int cx, int cy);
-QSize duToPixels(QSize du);
-
-// The font of the templates' 8-point dialog font, sized so template texts fit their rectangles.
-QFont dialogFont();
-
 // Name given to every control with an id, so tests and tools can find it: "ctl_1000".
 QString controlName(int id);
 
 class ControlSet {
 public:
-    // Creates the template's controls as children of parent, in template order.
+    // Creates the template's controls as children of parent, in template order, in the
+    // template's font, and at its rectangles in that font's dialog units.
     void build(QWidget* parent, const res::DialogTemplate& tpl);
 
     QWidget* control(int id) const { return m_controls.value(id, nullptr); }

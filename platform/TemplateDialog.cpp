@@ -4,12 +4,14 @@
 #include <QPalette>
 #include <QFont>
 
+#include "platform/DialogFont.h"
+
 namespace platform {
 
 TemplateDialog::TemplateDialog(int templateId, QWidget* parent) : QDialog(parent), m_templateId(templateId)
 {
     if (const res::DialogTemplate* t = res::findDialogTemplate(templateId)) {
-        setFixedSize(duToPixels(QSize(t->cx, t->cy)));
+        setFixedSize(templateUnits(*t).toPixels(QSize(t->cx, t->cy)));
         setWindowTitle(QString::fromUtf8(t->caption));
     }
     setAutoFillBackground(true);

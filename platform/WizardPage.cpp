@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <QFont>
 
+#include "platform/DialogFont.h"
 #include "platform/WizardSheet.h"
 
 namespace platform {
@@ -12,7 +13,9 @@ WizardPage::WizardPage(int templateId, const QString& headerTitle, bool hideHead
     : m_templateId(templateId), m_headerTitle(headerTitle), m_hideHeader(hideHeader)
 {
     if (const res::DialogTemplate* t = res::findDialogTemplate(templateId)) {
-        setFixedSize(duToPixels(QSize(t->cx, t->cy)));
+        // The template's font, set here already so that the sheet can take it from its pages.
+        setFont(dialogFont(*t));
+        setFixedSize(templateUnits(*t).toPixels(QSize(t->cx, t->cy)));
         setWindowTitle(QString::fromUtf8(t->caption));
     }
 }

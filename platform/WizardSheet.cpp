@@ -4,12 +4,12 @@
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "platform/DialogFont.h"
 #include "platform/WizardPage.h"
 
 namespace platform {
@@ -19,16 +19,21 @@ WizardSheet::WizardSheet(QWidget* parent) : QDialog(parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
+    // One size for the whole run, set by the page area; the user cannot change it.
+    outer->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_header = new QWidget(this);
+    // Header, line and pages share the area above the button row; layOutPageArea places them.
+    m_area = new QWidget(this);
+    outer->addWidget(m_area);
+
+    m_header = new QWidget(m_area);
     m_header->setAutoFillBackground(true);
     QPalette hp = m_header->palette();
     hp.setColor(QPalette::Window, Qt::white);
     m_header->setPalette(hp);
-    m_header->setFixedHeight(58);
     auto* hl = new QHBoxLayout(m_header);
     hl->setContentsMargins(22, 6, 8, 6);
-    m_headerTitle = new QLabel(m_header);
+    m_headerTitle = new BoldLabel(m_header);
     m_headerTitle->setTextFormat(Qt::PlainText);
     QFont f = m_headerTitle->font();
     f.setBold(true);
@@ -38,15 +43,12 @@ WizardSheet::WizardSheet(QWidget* parent) : QDialog(parent)
     m_headerBitmap->setFixedSize(47, 47);
     hl->addWidget(m_headerTitle, 1);
     hl->addWidget(m_headerBitmap, 0, Qt::AlignVCenter);
-    outer->addWidget(m_header);
 
-    auto* topLine = new QFrame(this);
-    topLine->setFrameShape(QFrame::HLine);
-    topLine->setFrameShadow(QFrame::Sunken);
-    outer->addWidget(topLine);
+    m_headerLine = new QFrame(m_area);
+    m_headerLine->setFrameShape(QFrame::HLine);
+    m_headerLine->setFrameShadow(QFrame::Sunken);
 
-    m_stack = new QStackedWidget(this);
-    outer->addWidget(m_stack);
+    m_stack = new QStackedWidget(m_area);
 
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
@@ -64,11 +66,9 @@ WizardSheet::WizardSheet(QWidget* parent) : QDialog(parent)
     m_next->setObjectName(QStringLiteral("wizard_next"));
     m_finish->setObjectName(QStringLiteral("wizard_finish"));
     m_cancel->setObjectName(QStringLiteral("ctl_2"));
-    // Enter must never bypass a disabled Next: no button is a default button.
-    for (QPushButton* b : {m_back, m_next, m_finish, m_cancel}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    // A focused button takes Enter itself; elsewhere Enter goes to the default button, which
+    // setWizardButtons keeps on Next or Finish.
+    for (QPushButton* b : {m_back, m_next, m_finish, m_cancel}) b->setAutoDefault(true);
     buttons->addWidget(m_back);
     buttons->addWidget(m_next);
     buttons->addWidget(m_finish);
@@ -83,6 +83,7 @@ WizardSheet::WizardSheet(QWidget* parent) : QDialog(parent)
     connect(m_cancel, &QPushButton::clicked, this, &WizardSheet::pressCancel);
 
     m_watermark = new QLabel;
+    m_watermark->setObjectName(QStringLiteral("wizard_watermark"));
     m_watermark->setScaledContents(true);
     setWizardButtons(0);
 }
@@ -92,6 +93,13 @@ void WizardSheet::addPage(WizardPage* page)
     page->setSheet(this);
     m_pages.push_back(page);
     m_stack->addWidget(page);
+    // The sheet's own texts take the first page's dialog font, the header title in bold.
+    if (m_pages.size() == 1) {
+        setFont(page->font());
+        QFont bold = page->font();
+        bold.setBold(true);
+        m_headerTitle->setFont(bold);
+    }
 }
 
 WizardPage* WizardSheet::page(int index) const
@@ -105,9 +113,12 @@ void WizardSheet::setFrameTextColour(const QColor& c)
     for (QWidget* w : {static_cast<QWidget*>(m_headerTitle), static_cast<QWidget*>(m_back),
                        static_cast<QWidget*>(m_next), static_cast<QWidget*>(m_finish),
                        static_cast<QWidget*>(m_cancel)}) {
+        // Disabled texts keep the palette's grey: a disabled Next must look disabled.
         QPalette pal = w->palette();
-        pal.setColor(QPalette::WindowText, c);
-        pal.setColor(QPalette::ButtonText, c);
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            pal.setColor(g, QPalette::WindowText, c);
+            pal.setColor(g, QPalette::ButtonText, c);
+        }
         w->setPalette(pal);
     }
 }
@@ -121,12 +132,66 @@ bool WizardSheet::setActivePage(int index)
     if (WizardPage* cur = activePage()) {
         if (!cur->onKillActive()) return false;
     }
+    QWidget* hadFocus = focusWidget();
     m_active = index;
-    target->ensureCreated();
+    if (!target->isCreated()) {
+        target->ensureCreated();
+        // As in the framework's dialogs, a focused push button of the page takes Enter itself.
+        for (QPushButton* b : target->findChildren<QPushButton*>()) b->setAutoDefault(true);
+    }
+    layOutPageArea();
     m_stack->setCurrentWidget(target);
+    QWidget* handedOn = focusWidget();  // where Qt moved it when it was on the page left
     updateHeader();
     target->onSetActive();
+    keepFocus(hadFocus, handedOn);
     return true;
+}
+
+void WizardSheet::keepFocus(QWidget* hadFocus, QWidget* handedOn)
+{
+    // When the change took the focus away (it was on the page left, or on a button now disabled
+    // or hidden), Qt hands it on to the next control in the chain, often Cancel, where Enter
+    // would cancel. It goes to the button in force instead, or while that is disabled into the
+    // new page (its first tab stop, else the page itself), unless the page placed it itself.
+    if (hadFocus && hadFocus->isVisibleTo(this) && hadFocus->isEnabled()) return;
+    WizardPage* p = activePage();
+    if (QWidget* now = focusWidget(); now && now != handedOn && p->isAncestorOf(now)) return;
+    QPushButton* inForce = (m_buttons & PSWIZB_FINISH) ? m_finish : m_next;
+    if (inForce->isEnabled()) {
+        inForce->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (QWidget* w = p->nextInFocusChain(); w && w != p; w = w->nextInFocusChain()) {
+        if (p->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    p->setFocus(Qt::OtherFocusReason);  // a page without a tab stop holds the focus itself
+}
+
+void WizardSheet::layOutPageArea()
+{
+    // A Wizard97 sheet has one size on every page: the largest inner page under the header, or
+    // an exterior page, which takes the header's place as well and is given the whole area.
+    const int band = m_header->sizeHint().height() + m_headerLine->sizeHint().height();
+    QSize area(0, 0);
+    for (const WizardPage* p : m_pages) {
+        const QSize own = p->minimumSize().expandedTo(p->sizeHint());
+        area = area.expandedTo(QSize(own.width(), p->hidesHeader() ? own.height() : band + own.height()));
+    }
+    m_area->setFixedSize(area);
+    for (WizardPage* p : m_pages)
+        if (p->hidesHeader()) p->setFixedSize(area);
+
+    const WizardPage* p = activePage();
+    const bool header = p && !p->hidesHeader();
+    m_header->setGeometry(0, 0, area.width(), m_header->sizeHint().height());
+    m_headerLine->setGeometry(0, m_header->height(), area.width(), band - m_header->height());
+    m_header->setVisible(header);
+    m_headerLine->setVisible(header);
+    m_stack->setGeometry(header ? QRect(0, band, area.width(), area.height() - band) : QRect(QPoint(0, 0), area));
 }
 
 void WizardSheet::updateHeader()
@@ -134,11 +199,11 @@ void WizardSheet::updateHeader()
     WizardPage* p = activePage();
     if (!p) return;
     setWindowTitle(p->windowTitle());
-    m_header->setVisible(!p->hidesHeader());
     m_headerTitle->setText(p->headerTitle());
     if (p->hidesHeader()) {
+        // The watermark is the exterior page's background, over its whole height.
         m_watermark->setParent(p);
-        m_watermark->setGeometry(0, 0, 164, p->height());
+        m_watermark->setGeometry(0, 0, m_watermark->pixmap().width(), p->height());
         m_watermark->lower();
         m_watermark->show();
     } else {
@@ -155,6 +220,8 @@ void WizardSheet::setWizardButtons(int flags)
     m_next->setVisible(!finish);
     m_finish->setEnabled(finish);
     m_next->setEnabled(!finish && (flags & PSWIZB_NEXT));
+    // Enter presses the button in force; a disabled one takes it and does nothing.
+    (finish ? m_finish : m_next)->setDefault(true);
 }
 
 void WizardSheet::follow(const WizardStep& step, int delta)
@@ -206,16 +273,6 @@ void WizardSheet::reject()
         return;
     }
     QDialog::reject();
-}
-
-void WizardSheet::keyPressEvent(QKeyEvent* e)
-{
-    // Enter never presses a button of the sheet on its own; Escape is Cancel.
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 void WizardSheet::closeEvent(QCloseEvent* e)

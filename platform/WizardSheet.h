@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QPixmap>
 
+class QFrame;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -42,7 +43,8 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
 
     void setWatermark(const QPixmap& p);
-    // Text colour of the sheet's own header and button row (the pages keep theirs).
+    // Text colour of the sheet's own header and button row (the pages keep theirs); disabled
+    // buttons keep the palette's disabled text.
     void setFrameTextColour(const QColor& c);
     // The page that start() and exec() show first.
     void setStartPage(int index) { m_startPage = index; }
@@ -62,21 +64,24 @@ public:
 protected:
     // Cancel, Escape and the close box all come here; the default closes the sheet.
     virtual void onCancel() { reject(); }
-    void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
 
 private:
     void follow(const class WizardStep& step, int delta);
     void updateHeader();
+    void layOutPageArea();
+    void keepFocus(QWidget* hadFocus, QWidget* handedOn);
 
     std::vector<WizardPage*> m_pages;
     int m_active = -1;
     int m_startPage = 0;
     int m_buttons = 0;
     bool m_closingByCancel = false;
+    QWidget* m_area = nullptr;
     QStackedWidget* m_stack = nullptr;
     QWidget* m_header = nullptr;
+    QFrame* m_headerLine = nullptr;
     QLabel* m_headerTitle = nullptr;
     QLabel* m_headerBitmap = nullptr;
     QLabel* m_watermark = nullptr;

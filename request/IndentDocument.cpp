@@ -3,6 +3,7 @@
 
 #include "xml/XmlDoc.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,7 +18,32 @@ constexpr uint32_t kHasElements = 4;  // an element has been written at this lev
 
 }  // namespace
 
-void IndentDocumentByInsertion(CXmlDoc& source) {
+namespace {
+
+void AppendNumber(std::u16string& out, int64_t n) {
+    const std::string digits = std::to_string(n);
+    out.append(digits.begin(), digits.end());
+}
+
+std::u16string TooLongText() {
+    std::u16string text = u"Laid out, the document would be longer than ";
+    AppendNumber(text, CXmlDoc::MaxTextLength());
+    text += u" characters, the most a document can hold.";
+    return text;
+}
+
+// Whether the engine's text limit is what refused `adding` more units in `target` (the room it
+// keeps for an insertion: the node, a line break and the parent's end tag).
+bool LimitRefused(const CXmlDoc& target, size_t adding) {
+    const int32_t parent = target.GetParentPos();
+    const int64_t wanted = static_cast<int64_t>(target.GetText().size()) + static_cast<int64_t>(adding) + 9 +
+                           (parent ? target.PosAt(parent).startTagLength : 0);
+    return wanted > CXmlDoc::MaxTextLength();
+}
+
+}  // namespace
+
+bool IndentDocumentByInsertion(CXmlDoc& source, std::u16string* message) {
     CXmlDoc target;
     std::vector<uint32_t> levels{0};
     size_t d = 0;
@@ -28,11 +54,24 @@ void IndentDocumentByInsertion(CXmlDoc& source) {
     target.Reserve(room < CXmlDoc::MaxTextLength() ? static_cast<int32_t>(room) : CXmlDoc::MaxTextLength(),
                    source.GetNextFreePos());
 
+    // A refused step leaves the source as it was (its walk back at the top) and says why.
+    auto refuse = [&](bool limit) {
+        source.ResetPos();
+        if (message)
+            *message = limit ? TooLongText() : u"The document cannot be laid out: a node of it cannot be copied.";
+        return false;
+    };
+    auto insert = [&](int32_t type, std::u16string_view text, uint32_t flags = 0) {
+        if (target.InsertNode(type, text, flags)) return true;
+        std::u16string node;
+        BuildNodeText(node, type, text);
+        return refuse(LimitRefused(target, node.size()));
+    };
     auto insertWhiteSpace = [&](bool lineBreak, size_t blanks) {
         ws.clear();
         if (lineBreak) ws += u"\r\n";
         ws.append(blanks, u' ');
-        if (!ws.empty()) target.InsertNode(XNODE_WHITESPACE, ws);
+        return ws.empty() || insert(XNODE_WHITESPACE, ws);
     };
 
     for (;;) {
@@ -41,33 +80,36 @@ void IndentDocumentByInsertion(CXmlDoc& source) {
             // The level is exhausted.
             if (!source.LeaveElement()) break;
             const uint32_t w = levels[d];
-            if ((w & kHasElements) && !(w & kHoldsText))
-                insertWhiteSpace((w & kLineOwed) != 0, d > 1 ? 4 * (d - 1) : 0);
+            if ((w & kHasElements) && !(w & kHoldsText) &&
+                !insertWhiteSpace((w & kLineOwed) != 0, d > 1 ? 4 * (d - 1) : 0))
+                return false;
             levels.pop_back();
             --d;
-            target.LeaveElement();
+            if (!target.LeaveElement()) return refuse(false);
             if (levels[d] & kLineOwed) {
-                target.InsertNode(XNODE_WHITESPACE, u"\r\n");
+                if (!insert(XNODE_WHITESPACE, u"\r\n")) return false;
                 levels[d] &= ~kLineOwed;
             }
         } else if (t == XNODE_WHITESPACE) {
-            if (levels[d] & kHoldsText) target.InsertNode(XNODE_WHITESPACE, source.GetNodeText());
+            if ((levels[d] & kHoldsText) && !insert(XNODE_WHITESPACE, source.GetNodeText())) return false;
         } else if (t == XNODE_TEXT || t == XNODE_CDATA) {
-            target.InsertNode(t, source.GetNodeText());
+            if (!insert(t, source.GetNodeText())) return false;
         } else if (t == XNODE_END_TAG || t == XNODE_ERROR) {
             // A stray end tag or malformed markup belongs to no well-formed document; it is
             // dropped (the engine would refuse to insert an end tag).
         } else {
             uint32_t& w = levels[d];
-            insertWhiteSpace((w & kLineOwed) != 0, (d > 0 && !(w & kHoldsText)) ? 4 * d : 0);
+            if (!insertWhiteSpace((w & kLineOwed) != 0, (d > 0 && !(w & kHoldsText)) ? 4 * d : 0)) return false;
             if (t == XNODE_ELEMENT) {
                 if (!(w & kHoldsText)) w |= kLineOwed;
                 w |= kHasElements;
-                target.InsertNode(XNODE_ELEMENT, source.GetNodeName());
+                if (!insert(XNODE_ELEMENT, source.GetNodeName())) return false;
                 for (int32_t i = 0;; ++i) {
                     const std::u16string name = source.GetAttributeName(i);
                     if (name.empty()) break;
-                    target.SetAttribute(target.GetCurrentPos(), name, source.GetAttribute(name));
+                    const std::u16string value = source.GetAttribute(name);
+                    if (!target.SetAttribute(target.GetCurrentPos(), name, value))
+                        return refuse(LimitRefused(target, name.size() + EscapeText(value, XINS_ESCAPE_QUOTES).size() + 4));
                 }
                 // Does the element hold text? Look at its direct children, then start again.
                 source.EnterElement();
@@ -78,12 +120,16 @@ void IndentDocumentByInsertion(CXmlDoc& source) {
                         break;
                     }
                 source.RestartLevel();
-                target.EnterElement();
+                if (!target.EnterElement()) return refuse(false);
                 levels.push_back(word);
                 ++d;
+            } else if (w & kHoldsText) {
+                // Inside text a line break of its own would change the text (and grow with every
+                // run): the node goes in as it stands.
+                if (!insert(t, source.GetNodeText(), XINS_NO_LINES)) return false;
             } else {
                 w &= ~kLineOwed;
-                target.InsertNode(t, source.GetNodeText());
+                if (!insert(t, source.GetNodeText())) return false;
                 target.NextNode(0);  // onto the CR LF behind it
             }
         }
@@ -92,6 +138,7 @@ void IndentDocumentByInsertion(CXmlDoc& source) {
     // holding a third copy of a large document).
     source = std::move(target);
     source.ResetPos();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -108,8 +155,10 @@ public:
     explicit FastLayout(const CXmlDoc& source)
         : m_src(source), m_text(source.GetText()), m_t(m_text.c_str()), m_flags(source.GetFlags()) {}
 
+    // False when it declines the document, or when its layout would pass the text limit
+    // (TooLong()).
     bool Run(std::u16string& out, std::vector<XmlElementSpan>& elements) {
-        m_out.reserve(m_text.size() + m_text.size() / 2 + 256);
+        m_out.reserve(std::min(m_text.size() + m_text.size() / 2 + 256, m_limit));
         m_elements.reserve(static_cast<size_t>(m_src.GetNextFreePos()));
         XmlScanState scan(m_t, m_flags);
         XmlToken token;
@@ -122,7 +171,7 @@ public:
             case XTOK_START_TAG: {
                 const int32_t next = previous ? m_src.PosAt(previous).nextSibling : m_src.PosAt(0).firstChild;
                 if (next == 0) goto done;  // the walk ends here
-                if (m_src.PosAt(next).start != at || !Element(next, 0, 0)) return false;
+                if (m_src.PosAt(next).start != at || !Element(next)) return false;
                 m_out += u"\r\n";
                 previous = next;
                 scan.position = m_src.PosAt(next).End();
@@ -151,14 +200,25 @@ public:
             }
         }
     done:
+        if (!Room(0)) return false;  // the last appends (texts, end tags, line ends) included
         out.swap(m_out);
         elements.swap(m_elements);
         return true;
     }
 
+    bool TooLong() const { return m_tooLong; }
+
 private:
     struct Piece {
         int32_t kind, offset, length;
+    };
+    // An element whose children are being written.
+    struct Frame {
+        int32_t next;   // the next child's record, 0 when all are written
+        int32_t entry;  // its entry in m_elements
+        int32_t start;  // offset of its "<" in the output
+        int32_t nameFrom, nameLength;
+        uint32_t depth;
     };
 
     void Sub(int64_t from, int64_t count) {
@@ -232,20 +292,53 @@ private:
         }
     }
 
-    bool Element(int32_t rec, size_t depth, int32_t parentEntry) {
+    // One element and everything inside it, walked with a stack of its own (a document may nest
+    // far deeper than the call stack could follow).
+    bool Element(int32_t rec) {
+        m_stack.clear();
+        Step step = Begin(rec, 0, 0);
+        if (step == Step::Failed) return false;
+        while (!m_stack.empty()) {
+            Frame& f = m_stack.back();
+            if (f.next != 0) {
+                const int32_t child = f.next;
+                f.next = m_src.PosAt(child).nextSibling;
+                const uint32_t depth = f.depth + 1;
+                const int32_t parentEntry = f.entry + 1;
+                if (!Room(4 * static_cast<size_t>(depth))) return false;
+                m_out.append(4 * static_cast<size_t>(depth), u' ');
+                step = Begin(child, depth, parentEntry);  // may grow the stack: f is not used again
+                if (step == Step::Failed) return false;
+                if (step == Step::Done) m_out += u"\r\n";
+                continue;
+            }
+            if (!Room(4 * static_cast<size_t>(f.depth))) return false;
+            m_out.append(4 * static_cast<size_t>(f.depth), u' ');
+            EndTag(static_cast<size_t>(f.entry), f.start, f.nameFrom, f.nameLength);
+            m_stack.pop_back();
+            if (!m_stack.empty()) m_out += u"\r\n";
+        }
+        return true;
+    }
+
+    enum class Step { Failed, Done, Opened };
+
+    // Writes the element's start tag and, when it holds text or nothing, all of it (Done); an
+    // element with element children is left open on the stack, its children still to come.
+    Step Begin(int32_t rec, uint32_t depth, int32_t parentEntry) {
         const XmlElementPos r = m_src.PosAt(rec);
         XmlScanState name(m_t, m_flags);
         name.position = r.start + 1;
-        if (!CXmlDoc::ScanName(name)) return false;
+        if (!CXmlDoc::ScanName(name)) return Step::Failed;
         const int32_t nameLength = name.nameEnd - name.nameStart + 1;
-        if (!Plain(m_t + name.nameStart, nameLength)) return false;
+        if (!Plain(m_t + name.nameStart, nameLength)) return Step::Failed;
 
         const size_t entry = m_elements.size();
         const int32_t start = static_cast<int32_t>(m_out.size());
         m_elements.push_back({start, 0, 0, 0, parentEntry});
         m_out += u'<';
         m_out.append(m_t + name.nameStart, static_cast<size_t>(nameLength));
-        if (!Attributes(r, name.position)) return false;
+        if (!Attributes(r, name.position)) return Step::Failed;
 
         // The element's direct children, as the walk finds them.
         const size_t firstPiece = m_pieces.size();
@@ -265,7 +358,7 @@ private:
                 if (kind == XTOK_START_TAG) {
                     const int32_t next = child ? m_src.PosAt(child).nextSibling : r.firstChild;
                     if (next == 0) break;
-                    if (m_src.PosAt(next).start != at) return false;
+                    if (m_src.PosAt(next).start != at) return Step::Failed;
                     child = next;
                     elements = true;
                     scan.position = m_src.PosAt(next).End();
@@ -274,13 +367,13 @@ private:
                 if (kind == XTOK_TEXT || kind == XTOK_CDATA)
                     text = true;
                 else if (kind != XTOK_WHITESPACE)
-                    return false;  // comments, instructions, stray end tags, malformed markup
+                    return Step::Failed;  // comments, instructions, stray end tags, malformed markup
                 m_pieces.push_back({kind, at, token.length});
             }
         }
         const int32_t nameFrom = name.nameStart;
         if (text) {
-            if (elements) return false;  // mixed content: the node-by-node walk lays it out
+            if (elements) return Step::Failed;  // mixed content: the node-by-node walk lays it out
             m_out += u'>';
             m_elements[entry].startTagLength = static_cast<int32_t>(m_out.size()) - start;
             for (size_t i = firstPiece; i < m_pieces.size(); ++i) {
@@ -288,12 +381,11 @@ private:
                 if (p.kind == XTOK_TEXT) {
                     AppendCanonical(m_t + p.offset, static_cast<size_t>(p.length), false);
                 } else if (p.kind == XTOK_CDATA) {
-                    const size_t before = m_out.size();
                     m_out += u"<![CDATA[";
                     const size_t inner = m_out.size();
                     Sub(static_cast<int64_t>(p.offset) + 9, static_cast<int64_t>(p.length) - 12);
-                    if (std::u16string_view(m_out).substr(inner).find(u"]]>") != std::u16string_view::npos) return false;
-                    (void)before;
+                    if (std::u16string_view(m_out).substr(inner).find(u"]]>") != std::u16string_view::npos)
+                        return Step::Failed;
                     m_out += u"]]>";
                 } else {
                     m_out.append(m_t + p.offset, static_cast<size_t>(p.length));
@@ -301,25 +393,28 @@ private:
             }
             m_pieces.resize(firstPiece);
             EndTag(entry, start, nameFrom, nameLength);
-        } else if (elements) {
-            m_pieces.resize(firstPiece);
+            return Step::Done;
+        }
+        m_pieces.resize(firstPiece);
+        if (elements) {
             m_out += u">\r\n";
             m_elements[entry].startTagLength = static_cast<int32_t>(m_out.size()) - 2 - start;
-            for (int32_t c = r.firstChild; c != 0; c = m_src.PosAt(c).nextSibling) {
-                m_out.append(4 * (depth + 1), u' ');
-                if (!Element(c, depth + 1, static_cast<int32_t>(entry + 1))) return false;
-                m_out += u"\r\n";
-            }
-            m_out.append(4 * depth, u' ');
-            EndTag(entry, start, nameFrom, nameLength);
-        } else {
-            m_pieces.resize(firstPiece);
-            m_out += u"/>";
-            const int32_t length = static_cast<int32_t>(m_out.size()) - start;
-            m_elements[entry].startTagLength = length;
-            m_elements[entry].length = length;
+            m_stack.push_back({r.firstChild, static_cast<int32_t>(entry), start, nameFrom, nameLength, depth});
+            return Step::Opened;
         }
-        return true;
+        m_out += u"/>";
+        const int32_t length = static_cast<int32_t>(m_out.size()) - start;
+        m_elements[entry].startTagLength = length;
+        m_elements[entry].length = length;
+        return Step::Done;
+    }
+
+    // Room for n more units within the engine's text limit; when there is none the layout is
+    // refused as a whole (the node-by-node walk would be refused too: its text is the same).
+    bool Room(size_t n) {
+        if (m_out.size() + n <= m_limit) return true;
+        m_tooLong = true;
+        return false;
     }
 
     static bool IsWs(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
@@ -418,24 +513,33 @@ private:
     std::u16string m_out;
     std::vector<XmlElementSpan> m_elements;
     std::vector<Piece> m_pieces;
+    std::vector<Frame> m_stack;
     std::vector<std::u16string> m_names;
+    size_t m_limit = static_cast<size_t>(CXmlDoc::MaxTextLength());
+    bool m_tooLong = false;
 };
 
 }  // namespace
 
-void IndentDocument(CXmlDoc& source) {
+bool IndentDocument(CXmlDoc& source, std::u16string* message) {
     std::u16string text;
     std::vector<XmlElementSpan> elements;
     {
         FastLayout layout(source);
         if (!layout.Run(text, elements)) {
-            IndentDocumentByInsertion(source);
-            return;
+            if (!layout.TooLong()) return IndentDocumentByInsertion(source, message);
+            source.ResetPos();
+            if (message) *message = TooLongText();
+            return false;
         }
     }
-    if (!source.SetTextWithElements(std::move(text), elements)) {
-        IndentDocumentByInsertion(source);
-        return;
-    }
-    source.SetFlags(XDOC_MODIFIED);  // the flags of a freshly built document
+    // With other than one top-level element the text is taken all the same (the answer is false);
+    // with one, false means it was refused and nothing changed.
+    size_t roots = 0;
+    for (const XmlElementSpan& e : elements) roots += e.parent == 0;
+    if (!source.SetTextWithElements(std::move(text), elements) && roots == 1)
+        return IndentDocumentByInsertion(source, message);
+    // The flags of a freshly built document: modified once anything was written into it.
+    source.SetFlags(source.GetText().empty() ? 0u : static_cast<uint32_t>(XDOC_MODIFIED));
+    return true;
 }

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,25 +44,27 @@ std::u16string FormatDate(const RequestDate& date) {
 }
 
 // The builder's pattern: containers are inserted and entered, values inserted,
-// all with XINS_CHILD.
+// all with XINS_CHILD. The first refusal of the engine (only its text limit refuses what the
+// builder writes) stops every later step: what follows would land in the wrong place.
 class Writer {
 public:
     explicit Writer(CXmlDoc& doc) : m_doc(doc) {}
 
     void Open(std::u16string_view name) {
-        m_doc.InsertElement(name, nullptr, XINS_CHILD);
-        m_doc.EnterElement();
+        m_ok = m_ok && m_doc.InsertElement(name, nullptr, XINS_CHILD) && m_doc.EnterElement();
     }
-    void Empty(std::u16string_view name) { m_doc.InsertElement(name, nullptr, XINS_CHILD); }
+    void Empty(std::u16string_view name) { m_ok = m_ok && m_doc.InsertElement(name, nullptr, XINS_CHILD); }
     void Value(std::u16string_view name, const std::u16string& value) {
-        m_doc.InsertElement(name, value, XINS_CHILD);
+        m_ok = m_ok && m_doc.InsertElement(name, value, XINS_CHILD);
     }
     void Leave(int times = 1) {
-        for (int i = 0; i < times; ++i) m_doc.LeaveElement();
+        for (int i = 0; i < times; ++i) m_ok = m_ok && m_doc.LeaveElement();
     }
+    bool Ok() const { return m_ok; }
 
 private:
     CXmlDoc& m_doc;
+    bool m_ok = true;
 };
 
 // The subscriptions of a branch: the one number, or the usable lines of the list file.
@@ -101,6 +105,11 @@ Group ActionGroup(std::u16string_view action) {
     if (action == u"CHGEXP" || action == u"RESTORE") return Group::B;
     if (action == u"SETLICSZ") return Group::C;
     return Group::None;
+}
+
+std::u16string TooLongReason() {
+    return u"The request would be longer than " + FromUtf8(std::to_string(CXmlDoc::MaxTextLength())) +
+           u" characters, the most a request document can hold.";
 }
 
 }  // namespace
@@ -155,17 +164,28 @@ RequestDocumentResult BuildRequestDocument(CXmlDoc& doc, const RequestEntries& e
         return FormatRequestNumberSigned(current);
     };
 
-    // Step 10 and 11: the header.
+    // A refusal of the engine's text limit: the document is incomplete and must not be saved.
+    auto tooLong = [&](std::u16string reason) {
+        result.ok = false;
+        result.failure = RequestFailure::TooLong;
+        result.error = std::move(reason);
+        result.nextNumber = static_cast<std::int32_t>(number);  // the numbers given out stay used
+        result.operations = 0;
+        return result;
+    };
+
+    // Step 10 and 11: the header. SetText answers false for the declaration alone (no root
+    // element); only a text it refused leaves the document without it.
     Report(progress, kStatusConstructing, 1);
     doc.SetText(std::u16string(kDeclaration));
+    if (doc.GetText().size() != kDeclaration.size()) return tooLong(TooLongReason());
     ReserveForList(doc, e);
-    doc.InsertElement(u"SubscriptionNotification", nullptr, 0);
-    doc.SetAttribute(doc.GetCurrentPos(), u"xmlns:xsi", kXsiNamespace);
-    doc.SetAttribute(doc.GetCurrentPos(), u"xsi:noNamespaceSchemaLocation", SchemaLocation());
-    doc.EnterElement();
-    doc.InsertElement(u"ProtocolVersion", u"1.3", 0);
-    doc.InsertElement(u"CustomerID", e.customerId, 0);
-    doc.LeaveElement();
+    const bool header = doc.InsertElement(u"SubscriptionNotification", nullptr, 0) &&
+                        doc.SetAttribute(doc.GetCurrentPos(), u"xmlns:xsi", kXsiNamespace) &&
+                        doc.SetAttribute(doc.GetCurrentPos(), u"xsi:noNamespaceSchemaLocation", SchemaLocation()) &&
+                        doc.EnterElement() && doc.InsertElement(u"ProtocolVersion", u"1.3", 0) &&
+                        doc.InsertElement(u"CustomerID", e.customerId, 0) && doc.LeaveElement();
+    if (!header) return tooLong(TooLongReason());
 
     // Step 12 and 13: the request.
     Report(progress, kStatusDetermining, 2);
@@ -178,13 +198,14 @@ RequestDocumentResult BuildRequestDocument(CXmlDoc& doc, const RequestEntries& e
         Report(progress, kStatusProcessing, 3);
         Subscriptions subs(e);
         const std::u16string* s = nullptr;
-        while (subs.Next(s)) {
+        while (w.Ok() && subs.Next(s)) {
             w.Open(u"Operation");
             w.Open(request);
             body(*s);
             w.Leave(2);
             ++result.operations;
         }
+        if (!w.Ok()) return;  // the limit refused it; the list is not read further
         if (subs.Failed()) {
             listFailed = true;
             result.error = subs.Error();
@@ -240,12 +261,12 @@ RequestDocumentResult BuildRequestDocument(CXmlDoc& doc, const RequestEntries& e
             w.Open(u"Operation");
             w.Open(u"QueryRequest");
             const std::u16string* s = nullptr;
-            while (subs.Next(s)) {
+            while (w.Ok() && subs.Next(s)) {
                 w.Open(u"SubscriptionSummaryQuery");
                 w.Value(u"Subscription", *s);
                 w.Leave();
             }
-            if (subs.Failed()) {
+            if (w.Ok() && subs.Failed()) {
                 listFailed = true;
                 result.error = subs.Error();
                 break;
@@ -299,11 +320,16 @@ RequestDocumentResult BuildRequestDocument(CXmlDoc& doc, const RequestEntries& e
 
     if (listFailed) {
         result.ok = false;
+        result.failure = RequestFailure::ListFile;
         result.nextNumber = startNumber;  // no file, so no number given out
         result.operations = 0;
         return result;
     }
-    if (added) ::IndentDocument(doc);
+    if (!w.Ok()) return tooLong(TooLongReason());
+    if (added) {
+        std::u16string why;
+        if (!::IndentDocument(doc, &why)) return tooLong(std::move(why));
+    }
     result.ok = true;
     result.layout = added ? RequestLayout::Indented : RequestLayout::HeaderOnly;
     result.nextNumber = static_cast<std::int32_t>(number);
@@ -378,6 +404,13 @@ RequestResult BuildRequest(const RequestEntries& e, const RequestProgress& progr
 
     CXmlDoc doc;
     const RequestDocumentResult built = BuildRequestDocument(doc, e, start, progress);
+    if (!built.ok && built.failure == RequestFailure::TooLong) {
+        // Like a failed save: nothing written, the numbers given out stay used.
+        result.failure = RequestFailure::TooLong;
+        result.reason = built.error;
+        result.nextRequestId = FormatRequestNumberUnsigned(built.nextNumber);
+        return finish();
+    }
     if (!built.ok) {
         result.failure = RequestFailure::ListFile;
         result.reason = u"The subscription list file \"" + e.listFile + u"\" could not be read: " + built.error;

@@ -65,6 +65,7 @@ enum class RequestFailure {
     CustomerId,  // the customer id holds a character that XML 1.0 forbids; nothing written
     ListFile,    // the list file could not be opened or read; nothing written
     Save,        // the file could not be written; nothing left behind
+    TooLong,     // the document would pass the engine's text limit; nothing written, handled as Save
 };
 
 struct RequestResult {
@@ -72,6 +73,7 @@ struct RequestResult {
     RequestFailure failure = RequestFailure::None;
     // Failure: the text for the page's message box. Save: the engine's report text (the system's
     // description of the error). ListFile: names the file and gives the system's description.
+    // TooLong: says that the request passes the limit (the page names the file, as for Save).
     std::u16string reason;
     // The engine's save report on success ("N wide chars to M bytes"), empty otherwise.
     std::u16string saveReport;
@@ -81,8 +83,9 @@ struct RequestResult {
     std::u16string finishMessage;
     // What the page stores in its settings and shows: CUSTID and REQPATH as entered, and the new
     // request id (REQID and the request-id field), the running number in unsigned decimal.
-    // A save failure advances it all the same; a CustomerId or ListFile failure writes no
-    // file and gives out no number, so it is the start number ("0041" -> "41", "0" -> "1").
+    // A save failure advances it all the same, and so does TooLong, past the numbers the run gave
+    // out before the refusal; a CustomerId or ListFile failure writes no file and gives out no
+    // number, so it is the start number ("0041" -> "41", "0" -> "1").
     std::u16string storeCustomerId;
     std::u16string storePath;
     std::u16string nextRequestId;
@@ -105,17 +108,20 @@ enum class RequestLayout {
 };
 
 struct RequestDocumentResult {
-    bool ok = false;          // false: the list file could not be opened or read (error says why)
+    bool ok = false;  // false: see failure; error says why
+    // ListFile: the list file could not be opened or read. TooLong: the engine refused to build
+    // or lay out the document beyond its text limit (the document is incomplete).
+    RequestFailure failure = RequestFailure::None;
     RequestLayout layout = RequestLayout::HeaderOnly;
-    std::int32_t nextNumber = 1;  // the running number after the last ISPRequestId
+    std::int32_t nextNumber = 1;  // the running number after the last ISPRequestId given out
     std::int64_t operations = 0;
-    std::u16string error;     // the system's text for the list file's failure
+    std::u16string error;     // the system's text for the list file's failure, or the limit's
 };
 
 // The document part of the run: replaces the whole content of `doc` by the request document
 // for `entries`, with the running number starting at `startNumber`, and runs
 // IndentDocument when the branch added elements. `progress` gets the texts of steps 10 to 13.
-// On a list failure `doc` holds whatever was built so far and must not be saved.
+// On a failure `doc` holds whatever was built so far and must not be saved.
 RequestDocumentResult BuildRequestDocument(CXmlDoc& doc, const RequestEntries& entries,
                                            std::int32_t startNumber,
                                            const RequestProgress& progress = {});

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lumarq {
@@ -58,11 +59,31 @@ bool SubscriptionListReader::Open(std::u16string_view path) {
     m_eof = m_failed = false;
     m_error.clear();
     const std::string native = ToUtf8(path);
+    // Opened without waiting, so that a FIFO without a writer or a device cannot hold the
+    // wizard; what was opened is then judged, not what the name pointed to a moment earlier.
     do {
-        m_fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+        m_fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (m_fd < 0 && errno == EINTR);
     if (m_fd < 0) {
         m_error = ErrnoText(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) {
+        m_error = ErrnoText(errno);
+        Close();
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        // A pipe or a device may never end, a folder has no lines.
+        m_error = S_ISDIR(st.st_mode) ? ErrnoText(EISDIR) : std::u16string(u"Not a regular file");
+        Close();
+        return false;
+    }
+    const int flags = ::fcntl(m_fd, F_GETFL);
+    if (flags < 0 || ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        m_error = ErrnoText(errno);
+        Close();
         return false;
     }
     m_buffer.resize(kBlockSize);

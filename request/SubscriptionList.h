@@ -14,6 +14,9 @@
 //   to be judged, so memory stays flat whatever the lines' length.
 // - Mended: a file that cannot be opened or read is an error with the system's text for it (the
 //   caller names the file in its failure); skipped lines never are.
+// - Mended: only a regular file is read. A folder ("Is a directory"), a FIFO, a device or a
+//   socket is refused when it is opened, judged on the opened file itself, so that nothing can
+//   wait for a writer or read for ever.
 #pragma once
 
 #include <cstddef>
@@ -41,14 +44,15 @@ public:
     SubscriptionListReader& operator=(const SubscriptionListReader&) = delete;
 
     // Opens the file (path as UTF-16, given to the system in UTF-8). False when it cannot be
-    // opened; error() then holds the system's text (strerror of errno).
+    // opened or is no regular file; error() then holds the system's text (strerror of errno),
+    // or "Not a regular file" for a FIFO, a device or the like.
     bool Open(std::u16string_view path);
 
     // Sets `number` to the next usable line and returns true; false at the end of the file or
     // after a read error (failed() tells which). Unusable lines are passed over silently.
     bool Next(std::u16string& number);
 
-    // True after a read error (a folder given as the file, an I/O error); error() says which.
+    // True after a read error (an I/O error); error() says which.
     bool failed() const { return m_failed; }
     const std::u16string& error() const { return m_error; }
 

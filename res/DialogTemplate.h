@@ -64,6 +64,8 @@ struct DialogTemplate {
 
 // The template of the given resource id, or nullptr when there is none.
 const DialogTemplate* findDialogTemplate(int id);
+// Every template, in resource order.
+const std::vector<DialogTemplate>& dialogTemplates();
 
 // Resource ids.
 enum : int {

@@ -257,9 +257,13 @@ std::vector<DialogTemplate> makeTemplates() {
 
 }  // namespace
 
-const DialogTemplate* findDialogTemplate(int id) {
+const std::vector<DialogTemplate>& dialogTemplates() {
     static const std::vector<DialogTemplate> templates = makeTemplates();
-    for (const DialogTemplate& t : templates)
+    return templates;
+}
+
+const DialogTemplate* findDialogTemplate(int id) {
+    for (const DialogTemplate& t : dialogTemplates())
         if (t.id == id) return &t;
     return nullptr;
 }

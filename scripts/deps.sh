@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, running and testing need, when missing.
 set -euo pipefail
 want=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
-      libgtest-dev libgmock-dev libxml2-dev fonts-dejavu-core
+      libgtest-dev libgmock-dev libxml2-dev fonts-dejavu-core fonts-wine fonts-liberation2
       openssh-client openssh-server)
 case "${1:-}" in
   --bench) want+=(libbenchmark-dev libpugixml-dev) ;;

@@ -130,7 +130,8 @@ TEST(SheetWindow, TitleAndButtonRow)
     EXPECT_LT(sheet.nextButton()->x(), sheet.cancelButton()->x());
 }
 
-// Page texts follow the palette; the sheet's own and the license-size page's are black.
+// Page texts follow the palette; the sheet's own and the license-size page's are black, but a
+// disabled button keeps its grey.
 TEST(SheetWindow, TextColours)
 {
     SettingsSandbox settings;
@@ -153,6 +154,10 @@ TEST(SheetWindow, TextColours)
                 EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(Qt::black));
             }
         }
+        // Back is disabled on the welcome page and must show it.
+        sheet.setActivePage(0);
+        ASSERT_FALSE(sheet.backButton()->isEnabled());
+        EXPECT_NE(sheet.backButton()->palette().color(QPalette::Disabled, QPalette::ButtonText), QColor(Qt::black));
     }
     QApplication::setPalette(saved);
 }

@@ -125,6 +125,18 @@ TEST_F(Scp2Sshd, FailedUploadKeepsTheSource)
     EXPECT_EQ(readBytes(request), requestBytes("kept"));
 }
 
+// The upload's target is a folder also when given without its "/": one that is gone fails.
+TEST_F(Scp2Sshd, UploadIntoAFolderThatIsGoneFailsAndMakesNoFileOfItsName)
+{
+    const std::string request = local("C1.REQ");
+    writeBytes(request, requestBytes("kept"));
+    const std::string gone = server.dir() + "/nope";
+    const ChildResult r = scp2({"-D", "0", "-Q", "-u", "-q", request, server.user() + '@' + server.host() + ':' + gone});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_EQ(readBytes(request), requestBytes("kept"));
+}
+
 TEST_F(Scp2Sshd, StoppedServerFailsAndRemovesNothing)
 {
     const std::string incoming = server.makeFolder("incoming");
@@ -202,6 +214,43 @@ TEST_F(Scp2Sshd, OddFileNamesArriveEachWithItsOwnBytes)
         EXPECT_EQ(readBytes(local(name)), "bytes of " + name) << name;
     EXPECT_EQ(namesIn(acks), std::set<std::string>{"dir.ACK"});
 }
+
+// Names with bytes outside ASCII arrive under their exact names and leave the server, whatever
+// the locale: under "C" sftp's listing shows them escaped ("\303\274" for "ü"), and a
+// backslash as it is, so that one listed form can stand for two names.
+class Scp2Locale : public Scp2Sshd, public testing::WithParamInterface<const char*> {};
+
+TEST_P(Scp2Locale, NonAsciiNamesArriveAndLeaveTheServer)
+{
+    const std::string acks = server.makeFolder("acks");
+    const std::set<std::string> names{"g\xc3\xbc.ACK",   // "gü" in UTF-8
+                                      "l\xfc.ACK",        // a Latin-1 byte, no UTF-8
+                                      "b\\303.ACK",      // a backslash and digits
+                                      "x\xc3.ACK", "x\\303.ACK"};  // both listed as x\303.ACK
+    for (const std::string& name : names)
+        writeBytes(fs::path(acks) / name, "bytes of " + name);
+    writeBytes(fs::path(acks) / "k\xc3\xbc.TXT", "stays");
+
+    const ScpCommandLine line =
+        scpDownloadCommandLine(false, server.user(), server.host(), acks, local(), ScpDownload::Acknowledgements);
+    std::vector<std::string> argv{kScp2};
+    argv.insert(argv.end(), line.arguments.begin(), line.arguments.end());
+    ChildOptions options = withEnvironment(server.clientEnvironment());
+    options.env.emplace_back("LC_ALL", GetParam());
+    options.workDir = local();
+    const ChildResult r = runChild(argv, options);
+
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(namesIn(local()), names);
+    for (const std::string& name : names)
+        EXPECT_EQ(readBytes(local(name)), "bytes of " + name) << name;
+    EXPECT_EQ(namesIn(acks), std::set<std::string>{"k\xc3\xbc.TXT"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, Scp2Locale, testing::Values("C", "C.UTF-8"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param[1] ? "Utf8" : "C");
+                         });
 
 TEST_F(Scp2Sshd, RemoteFileStaysWhenItsLocalCopyCannotBePutInPlace)
 {
@@ -384,8 +433,23 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"MissingSource", withOptions({"{dir}/none.REQ", "kim@host:/"}), 4, false},
         RefusalCase{"SourceIsFolder", withOptions({"{dir}", "kim@host:/"}), 4, false},
         RefusalCase{"MissingFolder", withOptions({"kim@host:/*.ACK", "{src}.d"}), 4, false},
-        RefusalCase{"FolderIsFile", withOptions({"kim@host:/*.ACK", "{src}"}), 4, false}),
+        RefusalCase{"FolderIsFile", withOptions({"kim@host:/*.ACK", "{src}"}), 4, false},
+        // An IPv6 address in brackets is a host; without them its first ":" ends an empty host.
+        RefusalCase{"Ipv6InBracketsRuns", {"-q", "{src}", "kim@[::1]:/"}, 0, true},
+        RefusalCase{"Ipv6InBracketsDownloadRuns", withOptions({"kim@[fe80::1]:/acks/*.ACK", "{dir}"}), 0, true},
+        RefusalCase{"Ipv6WithoutBrackets", withOptions({"{src}", "kim@::1:/"}), 3, false},
+        RefusalCase{"UnclosedBracket", withOptions({"{src}", "kim@[::1:/"}), 3, false},
+        RefusalCase{"GlobInsideBrackets", withOptions({"kim@[h*st]:/*.ACK", "{dir}"}), 3, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// scp2 run with the recording stand-ins in place of scp and sftp, and the given ssh client
+// configuration ("" for the user's own).
+ChildOptions withStandIns(const RecordingPrograms& tools, const std::string& config)
+{
+    ChildOptions options = withEnvironment(tools.environment());
+    options.env.emplace_back(SshServer::kConfigVariable, config);
+    return options;
+}
 
 TEST(Scp2Arguments, UploadRunsScpInSftpModeWithTheOperandsAfterDoubleDash)
 {
@@ -393,8 +457,7 @@ TEST(Scp2Arguments, UploadRunsScpInSftpModeWithTheOperandsAfterDoubleDash)
     QTemporaryDir work;
     const std::string src = work.path().toStdString() + "/C1 x.REQ";
     writeBytes(src, "request");
-    ChildOptions options = withEnvironment(tools.environment());
-    options.env.emplace_back(SshServer::kConfigVariable, "/cfg dir/ssh_config");
+    const ChildOptions options = withStandIns(tools, "/cfg dir/ssh_config");
     const ChildResult r = runChild({kScp2, "-D", "0", "-Q", "-q", src, "kim@host:/in coming"}, options);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(tools.runs().size(), 1u);
@@ -409,7 +472,7 @@ TEST(Scp2Arguments, UploadRunsScpInSftpModeWithTheOperandsAfterDoubleDash)
     ASSERT_NE(config, args.end());
     EXPECT_EQ(*(config + 1), "/cfg dir/ssh_config");
     EXPECT_THAT(std::vector<std::string>(args.end() - 3, args.end()),
-                testing::ElementsAre("--", src, "kim@host:/in coming"));
+                testing::ElementsAre("--", src, "kim@host:/in coming/"));
     EXPECT_TRUE(fs::exists(src));  // no -u
 }
 
@@ -417,10 +480,8 @@ TEST(Scp2Arguments, DownloadRunsSftpInBatchModeWithTheDestinationAfterDoubleDash
 {
     RecordingPrograms tools(kSshTools);
     QTemporaryDir work;
-    ChildOptions options = withEnvironment(tools.environment());
-    options.env.emplace_back(SshServer::kConfigVariable, "");
-    const ChildResult r =
-        runChild({kScp2, "-D", "0", "-Q", "-u", "-q", "kim@host:/acks/*.ACK", work.path().toStdString()}, options);
+    const ChildResult r = runChild({kScp2, "-D", "0", "-Q", "-u", "-q", "kim@host:/acks/*.ACK", work.path().toStdString()},
+                                   withStandIns(tools, ""));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(tools.runs().size(), 1u);
     const std::vector<std::string> args = tools.runs().front();
@@ -430,6 +491,25 @@ TEST(Scp2Arguments, DownloadRunsSftpInBatchModeWithTheDestinationAfterDoubleDash
     EXPECT_THAT(args, testing::Contains("BatchMode=yes"));
     EXPECT_THAT(args, testing::Not(testing::Contains("-F")));
     EXPECT_THAT(std::vector<std::string>(args.end() - 2, args.end()), testing::ElementsAre("--", "kim@host"));
+}
+
+// scp and sftp take an IPv6 address in brackets, as user@[::1]:dir and user@[::1].
+TEST(Scp2Arguments, Ipv6AddressReachesScpAndSftpInBrackets)
+{
+    RecordingPrograms tools(kSshTools);
+    QTemporaryDir work;
+    const std::string src = work.path().toStdString() + "/C1.REQ";
+    writeBytes(src, "request");
+    const ChildOptions options = withStandIns(tools, "");
+    const ChildResult up = runChild({kScp2, "-q", src, "kim@[::1]:/in"}, options);
+    const ChildResult down = runChild({kScp2, "-q", "kim@[::1]:/acks/*.ACK", work.path().toStdString()}, options);
+    ASSERT_EQ(up.exitCode, 0) << up.err;
+    ASSERT_EQ(down.exitCode, 0) << down.err;
+    const auto runs = tools.runs();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].back(), "kim@[::1]:/in/");
+    EXPECT_EQ(fs::path(runs[1].front()).filename(), "sftp");
+    EXPECT_EQ(runs[1].back(), "kim@[::1]");
 }
 
 }  // namespace

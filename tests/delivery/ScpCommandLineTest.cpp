@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"NormalRootUpload", false, "/", Run::Upload, "kim@sftp.example:/"},
         LineCase{"NormalRootAck", false, "/", Run::Ack, "kim@sftp.example:/*.ACK"},
         LineCase{"NormalRootLic", false, "/", Run::Lic, "kim@sftp.example:/*.LIC"},
-        LineCase{"NormalDirUpload", false, "/incoming", Run::Upload, "kim@sftp.example:/incoming"},
+        // The target always names a folder, so that a folder that is gone is no file name.
+        LineCase{"NormalDirUpload", false, "/incoming", Run::Upload, "kim@sftp.example:/incoming/"},
         LineCase{"NormalDirAck", false, "/incoming", Run::Ack, "kim@sftp.example:/incoming/*.ACK"},
         LineCase{"NormalDirLic", false, "/incoming", Run::Lic, "kim@sftp.example:/incoming/*.LIC"},
         LineCase{"NormalDirSlashUpload", false, "/incoming/", Run::Upload, "kim@sftp.example:/incoming/"},
@@ -116,7 +117,12 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"DashFolder", Run::Lic, "kim", kServer.c_str(), "-acks", {"kim@sftp.example:/*.LIC", "./-acks"}},
         // A relative folder with ":" before any "/" would read as remote.
         EntryCase{"ColonFolder", Run::Ack, "kim", kServer.c_str(), "acks:2", {"kim@sftp.example:/*.ACK", "./acks:2"}},
-        EntryCase{"ColonAfterSlash", Run::Ack, "kim", kServer.c_str(), "/data/a:b", {"kim@sftp.example:/*.ACK", "/data/a:b"}}),
+        EntryCase{"ColonAfterSlash", Run::Ack, "kim", kServer.c_str(), "/data/a:b", {"kim@sftp.example:/*.ACK", "/data/a:b"}},
+        // An IPv6 address goes in brackets, so that its ":" do not end the host.
+        EntryCase{"Ipv6Upload", Run::Upload, "kim", "::1", "/r/C1.REQ", {"/r/C1.REQ", "kim@[::1]:/"}},
+        EntryCase{"Ipv6Ack", Run::Ack, "kim", "fe80::1:2", "/acks", {"kim@[fe80::1:2]:/*.ACK", "/acks"}},
+        EntryCase{"Ipv6InBracketsUpload", Run::Upload, "kim", "[::1]", "/r/C1.REQ", {"/r/C1.REQ", "kim@[::1]:/"}},
+        EntryCase{"Ipv6InBracketsLic", Run::Lic, "kim", "[::1]", "/acks", {"kim@[::1]:/*.LIC", "/acks"}}),
     [](const testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
 
 TEST(ScpCommandLineText, OptionLikeAndColonPathsGetDotSlash)

@@ -148,6 +148,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- What it starts ----------------------------------------------------------------------
 
+// A location without a folder names the file in the current directory, where the check found
+// it: that program runs both times, not one of the same name along PATH.
+TEST_F(SshDialogGet, RelativeLocationRunsTheProgramThatWasChecked)
+{
+    Scp2StandIn onPath;
+    const auto path = pathWithFirst(onPath.dir());
+    Scp2StandIn here;
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(here.dir())));
+    fs::create_directory(localDir().toStdString());
+    CSSHTunnelGetAckDlg dlg;
+    open(dlg);
+    retype(dlg, 1052, "alice");
+    retype(dlg, 1050, localDir());
+    retype(dlg, 1049, "scp2");
+    click(dlg, 1);
+
+    EXPECT_EQ(here.runs().size(), 2u);
+    EXPECT_TRUE(onPath.runs().empty());
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
 struct DownloadCase {
     const char* name;
     bool expert;

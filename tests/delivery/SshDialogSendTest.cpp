@@ -239,12 +239,33 @@ TEST_P(SshDialogSendRuns, ArgumentVector)
 INSTANTIATE_TEST_SUITE_P(
     Send, SshDialogSendRuns,
     testing::Values(UploadCase{"NormalRoot", false, nullptr, nullptr, "/"},
-                    UploadCase{"NormalStoredIncoming", false, "/incoming", nullptr, "/incoming"},
+                    UploadCase{"NormalStoredIncoming", false, "/incoming", nullptr, "/incoming/"},
                     UploadCase{"ExpertRoot", true, nullptr, nullptr, "/"},
                     UploadCase{"ExpertIncoming", true, nullptr, "/incoming", "/incoming/"},
                     UploadCase{"ExpertIncomingSlash", true, nullptr, "/incoming/", "/incoming//"},
                     UploadCase{"ExpertEmpty", true, nullptr, "", "/"}),
     [](const testing::TestParamInfo<UploadCase>& i) { return std::string(i.param.name); });
+
+// A location without a folder names the file in the current directory, where the check found
+// it: that program runs, not one of the same name along PATH.
+TEST_F(SshDialogSend, RelativeLocationRunsTheProgramThatWasChecked)
+{
+    Scp2StandIn onPath;
+    const auto path = pathWithFirst(onPath.dir());
+    Scp2StandIn here;
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(here.dir())));
+    CSSHTunnelPropertiesDlg dlg;
+    open(dlg);
+    retype(dlg, 1052, "alice");
+    retype(dlg, 1051, "ssh.example");
+    retype(dlg, 1049, "scp2");
+    click(dlg, 1);
+
+    EXPECT_EQ(here.runs().size(), 1u);
+    EXPECT_TRUE(onPath.runs().empty());
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, QStringLiteral("Request has been posted!"));
+}
 
 // A blank, a quote or a leading "-" in an entry stays inside its own argument.
 TEST_F(SshDialogSend, OddEntriesStayInsideTheirArguments)

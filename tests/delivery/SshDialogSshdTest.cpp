@@ -48,14 +48,30 @@ protected:
     std::string requestPath() const { return m_local.path().toStdString() + "/C1 20080220120000.REQ"; }
 
     // Opens the send dialog in expert mode so that the remote folder can be typed.
-    void send(CSSHTunnelPropertiesDlg& dlg, const QString& user, const std::string& remoteDir)
+    // The server as typed: the IPv4 loopback address unless given.
+    void send(CSSHTunnelPropertiesDlg& dlg, const QString& user, const std::string& remoteDir,
+              const QString& serverText = {})
     {
         dlg.m_bExpertMode = 1;
         dlg.m_strRequestPath = QString::fromStdString(requestPath());
         dlg.start();
         retype(dlg, 1052, user);
-        retype(dlg, 1051, QString::fromStdString(server.host()));
+        retype(dlg, 1051, serverText.isEmpty() ? QString::fromStdString(server.host()) : serverText);
         retype(dlg, 1050, QString::fromStdString(remoteDir));
+        retype(dlg, 1049, kScp2);
+        click(dlg, 1);
+    }
+
+    // Opens the get dialog in expert mode and fetches from remoteDir into localDir.
+    void get(CSSHTunnelGetAckDlg& dlg, const std::string& remoteDir, const QString& localDir,
+             const QString& serverText = {})
+    {
+        dlg.m_bExpertMode = 1;
+        dlg.start();
+        retype(dlg, 1052, QString::fromStdString(server.user()));
+        retype(dlg, 1051, serverText.isEmpty() ? QString::fromStdString(server.host()) : serverText);
+        retype(dlg, 1055, QString::fromStdString(remoteDir));
+        retype(dlg, 1050, localDir);
         retype(dlg, 1049, kScp2);
         click(dlg, 1);
     }
@@ -79,6 +95,46 @@ TEST_F(SshDialogSshd, UploadArrivesWithTheSameBytesAndTheLocalCopyIsGone)
     EXPECT_EQ(fileBytes(fs::path(incoming) / "C1 20080220120000.REQ"), kRequestBytes);
     EXPECT_FALSE(fs::exists(requestPath()));
     EXPECT_FALSE(dlg.isVisible());
+}
+
+// Normal mode sends into the stored remote folder, which the user cannot edit there.
+void sendNormal(CSSHTunnelPropertiesDlg& dlg, const std::string& request, const SshServer& server)
+{
+    dlg.m_strRequestPath = QString::fromStdString(request);
+    dlg.start();
+    retype(dlg, 1052, QString::fromStdString(server.user()));
+    retype(dlg, 1051, QString::fromStdString(server.host()));
+    retype(dlg, 1049, kScp2);
+    click(dlg, 1);
+}
+
+TEST_F(SshDialogSshd, NormalModeSendsIntoTheStoredFolder)
+{
+    const std::string incoming = server.makeFolder("incoming");
+    store("RootDir", QString::fromStdString(incoming));
+    CSSHTunnelPropertiesDlg dlg;
+    sendNormal(dlg, requestPath(), server);
+
+    ASSERT_EQ(boxes.calls.size(), 1u) << server.log();
+    EXPECT_EQ(boxes.calls[0].text, QStringLiteral("Request has been posted!"));
+    EXPECT_EQ(fileBytes(fs::path(incoming) / "C1 20080220120000.REQ"), kRequestBytes);
+    EXPECT_FALSE(fs::exists(requestPath()));
+}
+
+// A stored folder that is gone from the server is no name for the request file.
+TEST_F(SshDialogSshd, NormalModeStoredFolderThatIsGoneFailsAndKeepsTheRequest)
+{
+    const std::string gone = server.dir() + "/nope";
+    store("RootDir", QString::fromStdString(gone));
+    CSSHTunnelPropertiesDlg dlg;
+    sendNormal(dlg, requestPath(), server);
+
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, QString::fromUtf8(kNotSent));
+    EXPECT_EQ(boxes.calls[0].icon, unsigned(platform::MB_ICONERROR));
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_EQ(fileBytes(requestPath()), kRequestBytes);
+    EXPECT_TRUE(dlg.isVisible());
 }
 
 TEST_F(SshDialogSshd, StoppedServerLeavesTheRequestAndSaysSo)
@@ -126,14 +182,7 @@ TEST_F(SshDialogSshd, GetFetchesAckAndLicButNothingElse)
     fs::create_directory(localDir.toStdString());
 
     CSSHTunnelGetAckDlg dlg;
-    dlg.m_bExpertMode = 1;
-    dlg.start();
-    retype(dlg, 1052, QString::fromStdString(server.user()));
-    retype(dlg, 1051, QString::fromStdString(server.host()));
-    retype(dlg, 1055, QString::fromStdString(acks));
-    retype(dlg, 1050, localDir);
-    retype(dlg, 1049, kScp2);
-    click(dlg, 1);
+    get(dlg, acks, localDir);
 
     EXPECT_TRUE(boxes.calls.empty());
     EXPECT_EQ(namesIn(localDir.toStdString()), (std::set<std::string>{"a.ACK", "b.LIC"})) << server.log();
@@ -143,6 +192,43 @@ TEST_F(SshDialogSshd, GetFetchesAckAndLicButNothingElse)
     EXPECT_EQ(opened, std::vector<QString>{localDir});
     EXPECT_FALSE(dlg.isVisible());
 }
+
+// A server given as an IPv6 address, bare or in brackets (the tip invites an IP address).
+class SshDialogSshdIpv6 : public SshDialogSshd, public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        if (!SshServer::ipv6LoopbackAvailable()) GTEST_SKIP() << "no IPv6 on the loopback here";
+        server.listenOnIpv6Too();
+        SshDialogSshd::SetUp();
+    }
+};
+
+TEST_P(SshDialogSshdIpv6, SendAndGetReachTheServer)
+{
+    const QString address = QString::fromLatin1(GetParam());
+    const std::string incoming = server.makeFolder("incoming");
+    {
+        CSSHTunnelPropertiesDlg dlg;
+        send(dlg, QString::fromStdString(server.user()), incoming, address);
+    }
+    ASSERT_EQ(boxes.calls.size(), 1u) << server.log();
+    EXPECT_EQ(boxes.calls[0].text, QStringLiteral("Request has been posted!"));
+    EXPECT_EQ(fileBytes(fs::path(incoming) / "C1 20080220120000.REQ"), kRequestBytes);
+
+    const std::string acks = server.makeFolder("acks");
+    writeFile(fs::path(acks) / "a.ACK", "ack a");
+    CSSHTunnelGetAckDlg dlg;
+    get(dlg, acks, m_local.path(), address);
+    EXPECT_EQ(fileBytes(m_local.path().toStdString() + "/a.ACK"), "ack a") << server.log();
+    EXPECT_TRUE(fs::is_empty(acks));
+    EXPECT_NE(server.log().find("from ::1 port"), std::string::npos) << server.log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, SshDialogSshdIpv6, testing::Values("::1", "[::1]"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param[0] == '[' ? "InBrackets" : "Bare");
+                         });
 
 }  // namespace
 }  // namespace lumarq::test

@@ -47,22 +47,48 @@ std::string quoted(const std::string& path)
     return '"' + path + '"';
 }
 
-int freePort()
+// Binds a TCP socket to the loopback address of the family on the port (0: any free one);
+// the port bound, 0 on failure.
+int bindLoopback(int family, int port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int fd = ::socket(family, SOCK_STREAM, 0);
     if (fd < 0)
         return 0;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    socklen_t len = sizeof addr;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-        port = ntohs(addr.sin_port);
+    sockaddr_storage storage{};
+    socklen_t len = 0;
+    if (family == AF_INET6) {
+        auto* addr = reinterpret_cast<sockaddr_in6*>(&storage);
+        addr->sin6_family = AF_INET6;
+        addr->sin6_addr = in6addr_loopback;
+        addr->sin6_port = htons(static_cast<uint16_t>(port));
+        len = sizeof *addr;
+    } else {
+        auto* addr = reinterpret_cast<sockaddr_in*>(&storage);
+        addr->sin_family = AF_INET;
+        addr->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr->sin_port = htons(static_cast<uint16_t>(port));
+        len = sizeof *addr;
+    }
+    int bound = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&storage), len) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&storage), &len) == 0)
+        bound = ntohs(family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&storage)->sin6_port
+                                         : reinterpret_cast<sockaddr_in*>(&storage)->sin_port);
     ::close(fd);
-    return port;
+    return bound;
+}
+
+// A port free on 127.0.0.1, and on ::1 too when asked.
+int freePort(bool ipv6)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const int port = bindLoopback(AF_INET, 0);
+        if (port == 0)
+            return 0;
+        if (!ipv6 || bindLoopback(AF_INET6, port) == port)
+            return port;
+    }
+    return 0;
 }
 
 std::string currentUser()
@@ -72,6 +98,11 @@ std::string currentUser()
 }
 
 }  // namespace
+
+bool SshServer::ipv6LoopbackAvailable()
+{
+    return bindLoopback(AF_INET6, 0) != 0;
+}
 
 SshServer::SshServer(std::chrono::seconds maxLifetime)
     : m_maxLifetime(maxLifetime), m_user(currentUser())
@@ -128,6 +159,7 @@ void SshServer::writeConfigs() const
     std::ostringstream server;
     server << "Port " << m_port << "\n"
            << "ListenAddress 127.0.0.1\n"
+           << (m_ipv6 ? "ListenAddress ::1\n" : "")
            << "HostKey " << quoted(m_dir + "/host_key") << "\n"
            << "PidFile none\n"
            << "AuthorizedKeysFile " << quoted(m_dir + "/authorized_keys") << "\n"
@@ -149,7 +181,10 @@ void SshServer::writeConfigs() const
     // The known host: the host key as ssh names a host on a port other than 22.
     std::string hostKey = readFile(m_dir + "/host_key.pub");
     hostKey = hostKey.substr(0, hostKey.find(' ', hostKey.find(' ') + 1));
-    writeFile(m_dir + "/known_hosts", "[127.0.0.1]:" + std::to_string(m_port) + ' ' + hostKey + '\n');
+    std::string knownHosts = "[127.0.0.1]:" + std::to_string(m_port) + ' ' + hostKey + '\n';
+    if (m_ipv6)
+        knownHosts += "[::1]:" + std::to_string(m_port) + ' ' + hostKey + '\n';
+    writeFile(m_dir + "/known_hosts", knownHosts);
 
     std::ostringstream client;
     client << "Host *\n"
@@ -200,6 +235,7 @@ testing::AssertionResult SshServer::launch()
 
     // Listening is written to the log; it is the one sign of readiness that opens no connection.
     const std::string ready = "Server listening on 127.0.0.1 port " + std::to_string(m_port);
+    const std::string readyIpv6 = "Server listening on ::1 port " + std::to_string(m_port);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
         int status = 0;
@@ -207,7 +243,8 @@ testing::AssertionResult SshServer::launch()
             m_pid = -1;
             return testing::AssertionFailure() << "sshd ended at start (status " << status << "):\n" << log();
         }
-        if (log().find(ready) != std::string::npos)
+        const std::string text = log();
+        if (text.find(ready) != std::string::npos && (!m_ipv6 || text.find(readyIpv6) != std::string::npos))
             return testing::AssertionSuccess();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -234,9 +271,9 @@ testing::AssertionResult SshServer::start()
     testing::AssertionResult started = testing::AssertionFailure();
     // A free port can be taken by someone else before sshd binds it: try a few.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        m_port = freePort();
+        m_port = freePort(m_ipv6);
         if (m_port == 0)
-            return testing::AssertionFailure() << "no free port on 127.0.0.1";
+            return testing::AssertionFailure() << "no free port on 127.0.0.1" << (m_ipv6 ? " and ::1" : "");
         writeConfigs();
         started = launch();
         if (started)

@@ -1,5 +1,5 @@
 #pragma once
-// A real OpenSSH server on 127.0.0.1 for tests, with everything it needs in a throwaway folder:
+// A real OpenSSH server on 127.0.0.1 (and on request ::1) for tests, with everything it needs in a throwaway folder:
 // host and client keys made with ssh-keygen, its sshd_config (this user only, that client key
 // only, the server's own SFTP), its log, and a client configuration for ssh, scp and sftp
 // (identity, known host key, port, no prompts). Programs that start scp2 find the client
@@ -36,6 +36,11 @@ public:
     SshServer(const SshServer&) = delete;
     SshServer& operator=(const SshServer&) = delete;
 
+    // Whether this machine has IPv6 on its loopback, so that a server can listen on ::1.
+    static bool ipv6LoopbackAvailable();
+    // Before start(): listen on ::1 too, on the same port and with the same host key.
+    void listenOnIpv6Too() { m_ipv6 = true; }
+
     // Makes the keys and configurations (the first time) and starts sshd on a free port;
     // succeeds once it listens. A failure carries the reason and sshd's log.
     testing::AssertionResult start();
@@ -44,6 +49,7 @@ public:
     bool isRunning() const { return m_pid > 0; }
 
     std::string host() const { return "127.0.0.1"; }
+    std::string ipv6Host() const { return "::1"; }  // with listenOnIpv6Too()
     int port() const { return m_port; }
     std::string user() const { return m_user; }        // the user running the tests
     const std::string& dir() const { return m_dir; }    // the throwaway folder, removed at destruction
@@ -67,6 +73,7 @@ private:
     int m_port = 0;
     pid_t m_pid = -1;
     bool m_keysMade = false;
+    bool m_ipv6 = false;
 
     std::mutex m_mutex;
     std::condition_variable m_stopWatch;

@@ -5,6 +5,7 @@
 // byte) and the document flags (bit 1: XDOC_IGNORE_CASE, bit 2: XDOC_UTF8_BOM, bit 3:
 // XDOC_UTF16LE_FILE); bits 4-7 choose a few building operations after the re-indentation.
 #include "request/IndentDocument.h"
+#include "tests/common/XmlLimitGuard.h"
 #include "tests/fuzz/ReferenceScan.h"
 #include "xml/XmlDoc.h"
 
@@ -198,11 +199,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Walk(doc);
 
     // The fast layout and the node-by-node algorithm give the same document.
+    CXmlDoc original;
+    original.CopyFrom(doc);
     CXmlDoc byInsertion;
     byInsertion.CopyFrom(doc);
-    IndentDocumentByInsertion(byInsertion);
+    CHECK(IndentDocumentByInsertion(byInsertion));
     CheckRecords(byInsertion);
-    IndentDocument(doc);
+    CHECK(IndentDocument(doc));
     CheckRecords(doc);
     CHECK(doc.GetText() == byInsertion.GetText());
     CHECK(ShapeOf(doc) == ShapeOf(byInsertion));
@@ -211,6 +214,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool plain = wellFormed && NamesArePlain(doc);
     if (plain) CheckAgainstFreshParse(doc);
     Walk(doc);
+
+    // Under a text limit one unit short of the layout both refuse and change nothing; at the
+    // layout's own length the result is the same text, or (the node-by-node algorithm keeps room
+    // for each insertion) the refusal.
+    const int32_t laidOut = static_cast<int32_t>(doc.GetText().size());
+    for (int32_t limit : {laidOut - 1, laidOut}) {
+        if (limit < 0) continue;
+        testing_support::XmlLimitGuard guard(limit);
+        for (bool direct : {true, false}) {
+            CXmlDoc copy;
+            copy.CopyFrom(original);
+            const bool ok = direct ? IndentDocument(copy) : IndentDocumentByInsertion(copy);
+            CheckRecords(copy);
+            if (ok) {
+                CHECK(limit == laidOut);
+                CHECK(copy.GetText() == doc.GetText());
+            } else {
+                CHECK(copy.GetText() == original.GetText());
+                CHECK(copy.GetFlags() == original.GetFlags());
+                CHECK(copy.GetNextFreePos() == original.GetNextFreePos());
+            }
+        }
+    }
 
     // A few building operations on the result, named from the input.
     std::u16string name = u"n";

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/XmlLimitGuard.h"
+
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
@@ -244,10 +246,12 @@ INSTANTIATE_TEST_SUITE_P(
         IndentCase{"NonAscii", u"<r><v>\u00e9\u20ac\U0001F600</v></r>", Lines({u"<r>", u"    <v>\u00e9\u20ac\U0001F600</v>", u"</r>"})},
         IndentCase{"AlreadyIndented", Lines({u"<r>", u"    <a>", u"        <b>1</b>", u"    </a>", u"</r>"}),
                    Lines({u"<r>", u"    <a>", u"        <b>1</b>", u"    </a>", u"</r>"})},
-        // The step-by-step algorithm puts CR LF behind a comment also inside an element that holds
-        // text: the text changes, and a second run adds another line break.
-        IndentCase{"CommentInTextHoldingElement", u"<r><p>a<!--c-->b</p></r>", Lines({u"<r>", u"    <p>a<!--c-->\r\nb</p>", u"</r>"}),
-                   false, false},
+        // Inside an element that holds text, comments, instructions and declarations stay where
+        // they stand, with no line break added (the text around them must not change).
+        IndentCase{"CommentInTextHoldingElement", u"<r><p>a<!--c-->b</p></r>", Lines({u"<r>", u"    <p>a<!--c-->b</p>", u"</r>"})},
+        IndentCase{"PIAndCommentAroundText", u"<r><a><p><?x y?>a<!--c--></p></a></r>",
+                   Lines({u"<r>", u"    <a>", u"        <p><?x y?>a<!--c--></p>", u"    </a>", u"</r>"})},
+        IndentCase{"DoctypeInText", u"<r><p>a<!DOCTYPE d>b</p></r>", Lines({u"<r>", u"    <p>a<!DOCTYPE d>b</p>", u"</r>"}), false},
         IndentCase{"TextAtTopLevel", u"t<r/>", u"t<r/>\r\n", false},
         IndentCase{"ElementInsideMixedGetsItsLayout", u"<r><p>a <b><c/></b> z</p></r>",
                    Lines({u"<r>", u"    <p>a <b>\r\n            <c/>\r\n        </b> z</p>", u"</r>"})},
@@ -286,3 +290,123 @@ TEST(IndentDocument, LargeDocumentIsLinear) {
     EXPECT_TRUE(TreeEqualsFreshParse(doc));
     EXPECT_TRUE(OracleAgrees(doc));
 }
+
+// ---- The engine's text limit: a layout that would pass it is refused as a whole -----------------
+
+namespace {
+
+using testing_support::XmlLimitGuard;
+
+std::u16string TooLongText(int32_t limit) {
+    return u"Laid out, the document would be longer than " + xmltest::FromUtf8(std::to_string(limit)) +
+           u" characters, the most a document can hold.";
+}
+
+// Both algorithms refuse the document, and it stays as it was.
+void ExpectRefused(const CXmlDoc& original) {
+    for (bool byInsertion : {false, true}) {
+        SCOPED_TRACE(byInsertion ? "IndentDocumentByInsertion" : "IndentDocument");
+        CXmlDoc doc;
+        doc.CopyFrom(original);
+        std::u16string why;
+        EXPECT_FALSE(byInsertion ? IndentDocumentByInsertion(doc, &why) : IndentDocument(doc, &why));
+        EXPECT_EQ(Show(why), Show(TooLongText(CXmlDoc::MaxTextLength())));
+        EXPECT_TRUE(doc.GetText() == original.GetText()) << "the document must stay as it was";
+        EXPECT_EQ(ShapeText(Shape(doc)), ShapeText(Shape(original)));
+        EXPECT_EQ(doc.GetFlags(), original.GetFlags());
+        EXPECT_EQ(doc.GetMessageText(), original.GetMessageText());
+        EXPECT_EQ(doc.GetCurrentPos(), 0);
+    }
+}
+
+// The request example with three operations, and the same with a comment inside the root (which
+// the node-by-node algorithm lays out).
+std::u16string RequestText(bool comment) {
+    CXmlDoc doc;
+    BuildHeader(doc, u"12345");
+    for (int i = 0; i < 3; ++i) AddModify(doc, {u"CANCEL", u"AAAA-BBBB-CCCC-DDDD-EEEE", i});
+    std::u16string text = doc.GetText();
+    if (comment) text.insert(text.find(u"<Operation>"), u"<!-- three -->");
+    return text;
+}
+
+class IndentLimit : public ::testing::TestWithParam<bool> {};
+
+TEST_P(IndentLimit, OneUnitShortIsRefusedAndEnoughRoomGivesTheSameText) {
+    CXmlDoc source;
+    source.SetText(RequestText(GetParam()));
+    CXmlDoc unlimited;
+    unlimited.CopyFrom(source);
+    ASSERT_TRUE(IndentDocument(unlimited));
+    const int32_t length = static_cast<int32_t>(unlimited.GetText().size());
+    {
+        XmlLimitGuard limit(length - 1);
+        ExpectRefused(source);
+    }
+    {
+        // With the room the engine keeps for an insertion (its parent's start tag and a few
+        // units more), both give the laid-out text.
+        XmlLimitGuard limit(length + 256);
+        CXmlDoc doc;
+        doc.CopyFrom(source);
+        EXPECT_TRUE(IndentDocument(doc));
+        EXPECT_EQ(Show(doc.GetText()), Show(unlimited.GetText()));
+        ExpectSameAsByInsertion(source, doc);
+    }
+    if (!GetParam()) {
+        // The direct layout needs no room beyond the text itself.
+        XmlLimitGuard limit(length);
+        CXmlDoc doc;
+        doc.CopyFrom(source);
+        EXPECT_TRUE(IndentDocument(doc));
+        EXPECT_EQ(Show(doc.GetText()), Show(unlimited.GetText()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, IndentLimit, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "NodeByNode" : "Direct"); });
+
+TEST(IndentLimit, RefusedAttributeFailsTheLayout) {
+    CXmlDoc source;
+    source.SetText(u"<r a=\"" + std::u16string(1000, u'x') + u"\"><!--c--></r>");
+    XmlLimitGuard limit(500);  // the tag fits, its attribute does not
+    ExpectRefused(source);
+}
+
+// Nesting of any depth: the same text as the node-by-node algorithm, or (once the indentation
+// passes the limit) the refusal. A chain of n elements lays out to about 4 n^2 units: with the
+// limit at 8,000,000 units, 1,000 levels fit and 100,000 do not.
+class IndentDepth : public ::testing::TestWithParam<int> {};
+
+TEST_P(IndentDepth, SameAsByInsertionOrRefused) {
+    const int depth = GetParam();
+    std::u16string text;
+    text.reserve(static_cast<size_t>(depth) * 7);
+    for (int i = 0; i < depth; ++i) text += u"<a>";
+    for (int i = 0; i < depth; ++i) text += u"</a>";
+    XmlLimitGuard limit(8000000);
+    CXmlDoc source;
+    ASSERT_TRUE(source.SetText(text));
+    if (4.0 * depth * depth > 8000000) {
+        ExpectRefused(source);
+        return;
+    }
+    CXmlDoc doc;
+    doc.CopyFrom(source);
+    ASSERT_TRUE(IndentDocument(doc));
+    ExpectSameAsByInsertion(source, doc);
+    std::u16string expected;
+    for (int k = 0; k < depth; ++k) {
+        expected.append(4 * static_cast<size_t>(k), u' ');
+        expected += k + 1 < depth ? u"<a>\r\n" : u"<a/>\r\n";
+    }
+    for (int k = depth - 2; k >= 0; --k) {
+        expected.append(4 * static_cast<size_t>(k), u' ');
+        expected += u"</a>\r\n";
+    }
+    EXPECT_TRUE(doc.GetText() == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, IndentDepth, ::testing::Values(2, 1000, 100000));
+
+}  // namespace

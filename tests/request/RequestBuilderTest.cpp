@@ -3,6 +3,8 @@
 // failure without a partial file, unreadable list file, forbidden customer id).
 #include "request/RequestBuilder.h"
 #include "RequestTestUtil.h"
+#include "tests/common/XmlLimitGuard.h"
+#include "xml/XmlDoc.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -254,6 +257,7 @@ struct ListFailRow {
     const char* query;
     const char* list;  // relative to the temporary folder; "" for the folder itself
     const char16_t* error;
+    std::optional<NotAFile> special = std::nullopt;  // in place of `list`: no regular file
 };
 
 void PrintTo(const ListFailRow& row, std::ostream* os) { *os << row.name; }
@@ -272,6 +276,12 @@ TEST_P(BuilderListFailure, NamesTheFileAndWritesNothing) {
     e.single = false;
     e.requestId = u"0041";
     e.listFile = FromUtf8(dir.path() + (row.list[0] ? "/" : "") + row.list);
+    if (row.special) {
+        const std::string special = MakeNotAFile(dir, *row.special);
+        ASSERT_FALSE(special.empty());
+        e.listFile = FromUtf8(special);
+    }
+    const std::vector<std::string> before = dir.Names();
     RequestResult r;
     const Steps steps = RunBuild(e, &r);
     EXPECT_FALSE(r.ok);
@@ -279,7 +289,7 @@ TEST_P(BuilderListFailure, NamesTheFileAndWritesNothing) {
     EXPECT_EQ(r.reason, u"The subscription list file \"" + e.listFile + u"\" could not be read: " + row.error);
     EXPECT_TRUE(r.finishMessage.empty());
     EXPECT_EQ(r.nextRequestId, u"41") << "no number given out";
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"regular"}) << "nothing written";
+    EXPECT_EQ(dir.Names(), before) << "nothing written";
     EXPECT_EQ(steps, (Steps{{u"", 0}, {C, 1}, {D, 2}, {P, 3}, {u"", 4}}));
 }
 
@@ -293,7 +303,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ListFailRow{"ModifyFolderAsList", 1, "", "", u"Is a directory"},
                       ListFailRow{"SummaryQueryFolderAsList", 3, "SubscriptionSummaryQuery", "",
                                   u"Is a directory"},
-                      ListFailRow{"SegmentNotADirectory", 5, "", "regular/list.txt", u"Not a directory"}),
+                      ListFailRow{"SegmentNotADirectory", 5, "", "regular/list.txt", u"Not a directory"},
+                      // Refused at once: nothing waits for a writer or reads for ever.
+                      ListFailRow{"ModifyFifo", 1, "", "", u"Not a regular file", NotAFile::Fifo},
+                      ListFailRow{"SummaryQueryFifo", 3, "SubscriptionSummaryQuery", "", u"Not a regular file",
+                                  NotAFile::Fifo},
+                      ListFailRow{"SegmentEndlessDevice", 5, "", "", u"Not a regular file", NotAFile::Device},
+                      ListFailRow{"TagSocket", 4, "", "", u"No such device or address", NotAFile::Socket}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BuilderListFailure, KindsThatDoNotReadTheListDoNotFail) {
@@ -314,6 +330,112 @@ TEST(BuilderListFailure, KindsThatDoNotReadTheListDoNotFail) {
     RunBuild(e, &r);
     EXPECT_TRUE(r.ok);
 }
+
+// ---- The engine's text limit: a request that does not fit fails like a failed save ---------------
+
+// Where the limit cuts the request of a row (100 subscriptions from a list): in its header, while
+// its elements are added, or only when it is laid out (one unit short of the laid-out file).
+enum class Cut { Header, Building, Layout };
+
+struct LimitRow {
+    const char* name;
+    std::int32_t type;
+    const char* query;
+    Cut cut;
+    const char16_t* nextRequestId;  // nullptr: past the numbers given out before the refusal
+};
+
+void PrintTo(const LimitRow& row, std::ostream* os) { *os << row.name; }
+
+class BuilderLimit : public ::testing::TestWithParam<LimitRow> {};
+
+TEST_P(BuilderLimit, FailsAndWritesNothing) {
+    const LimitRow& row = GetParam();
+    TempDir dir;
+    std::string list;
+    for (int i = 0; i < 100; ++i) list += "AAAA-BBBB-CCCC-DDDD-EEEE\r\n";
+    ASSERT_TRUE(WriteBytes(dir / "list.txt", list));
+    RequestEntries e = DefaultEntries(dir.path16() + u"/out");
+    ASSERT_EQ(::mkdir((dir / "out").c_str(), 0755), 0);
+    e.requestType = row.type;
+    e.queryType = FromUtf8(row.query);
+    e.tagCommand = u"SET";
+    e.tagValue = u"vip";
+    e.segCommand = u"SET";
+    e.segVariable = u"region";
+    e.segValue = u"12";
+    e.single = false;
+    e.listFile = FromUtf8(dir / "list.txt");
+
+    // The file as it is written without a lowered limit.
+    RequestResult whole;
+    RunBuild(e, &whole);
+    ASSERT_TRUE(whole.ok) << Utf8(whole.reason);
+    const std::string bytes = ReadBytes(dir / ("out/" + Utf8(e.fileName)));
+    ASSERT_EQ(::unlink((dir / ("out/" + Utf8(e.fileName))).c_str()), 0);
+    const std::int32_t laidOut = static_cast<std::int32_t>(bytes.size());  // ASCII: one unit a byte
+
+    // The document before its layout is shorter than the file, and longer than half of it.
+    const std::int32_t limit = row.cut == Cut::Header ? 150 : row.cut == Cut::Building ? laidOut / 2 : laidOut - 1;
+    RequestResult r;
+    Steps steps;
+    {
+        testing_support::XmlLimitGuard guard(limit);
+        steps = RunBuild(e, &r);
+    }
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure, RequestFailure::TooLong);
+    const std::u16string number = FromUtf8(std::to_string(limit));
+    EXPECT_EQ(Utf8(r.reason), Utf8(row.cut == Cut::Layout
+                                       ? u"Laid out, the document would be longer than " + number +
+                                             u" characters, the most a document can hold."
+                                       : u"The request would be longer than " + number +
+                                             u" characters, the most a request document can hold."));
+    EXPECT_TRUE(r.finishMessage.empty());
+    EXPECT_EQ(r.fullPath, e.path + u"/" + e.fileName);
+    EXPECT_EQ(r.storeCustomerId, e.customerId);
+    EXPECT_EQ(r.storePath, e.path);
+    EXPECT_EQ(r.operations, 0);
+    if (row.nextRequestId) {
+        EXPECT_EQ(Utf8(r.nextRequestId), Utf8(row.nextRequestId));
+    } else {
+        // Numbers were given out before the refusal, and not all of them.
+        const std::int32_t next = StartRequestNumber(r.nextRequestId);
+        EXPECT_GT(next, 41);
+        EXPECT_LT(next, 141);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "out")) << "nothing written";
+    // No "Saving request...": the run stops where the engine refused.
+    const Steps expected = row.cut == Cut::Header ? Steps{{u"", 0}, {C, 1}, {u"", 4}}
+                                                  : Steps{{u"", 0}, {C, 1}, {D, 2}, {P, 3}, {u"", 4}};
+    EXPECT_EQ(steps, expected);
+
+    if (row.cut == Cut::Layout) {
+        // At the limit itself the file is written whole.
+        testing_support::XmlLimitGuard guard(laidOut);
+        RunBuild(e, &r);
+        ASSERT_TRUE(r.ok) << Utf8(r.reason);
+        EXPECT_EQ(ReadBytes(dir / ("out/" + Utf8(e.fileName))), bytes);
+    }
+    // The limit back in force: the same entries give the same file again.
+    RunBuild(e, &r);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(ReadBytes(dir / ("out/" + Utf8(e.fileName))), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BuilderLimit,
+    ::testing::Values(LimitRow{"HeaderAttribute", 1, "", Cut::Header, u"41"},
+                      LimitRow{"ModifyWhileBuilding", 1, "", Cut::Building, nullptr},
+                      LimitRow{"ModifyLayout", 1, "", Cut::Layout, u"141"},
+                      LimitRow{"TagWhileBuilding", 4, "", Cut::Building, nullptr},
+                      LimitRow{"TagLayout", 4, "", Cut::Layout, u"141"},
+                      LimitRow{"SegmentWhileBuilding", 5, "", Cut::Building, u"41"},
+                      LimitRow{"SegmentLayout", 5, "", Cut::Layout, u"41"},
+                      LimitRow{"SummaryQueryWhileBuilding", 3, "SubscriptionSummaryQuery", Cut::Building, u"41"},
+                      LimitRow{"SummaryQueryLayout", 3, "SubscriptionSummaryQuery", Cut::Layout, u"41"},
+                      LimitRow{"OrderLayout", 2, "", Cut::Layout, u"41"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The customer id ------------------------------------------------------------------------------
 

@@ -14,6 +14,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace lumarq::test {
 
 // A fresh folder under /tmp, removed with everything in it at the end.
@@ -91,6 +96,35 @@ inline RequestEntries DefaultEntries(const std::u16string& folder) {
     e.requestId = u"41";
     e.fileName = RequestFileName(e.customerId, RequestTime{2008, 2, 20, 14, 5, 9});
     return e;
+}
+
+// Something that is no regular file, to stand where a list file is expected.
+enum class NotAFile { Folder, Fifo, Socket, Device };
+
+// Makes one in `dir` (the device is /dev/zero, which reads for ever); its path, "" on failure.
+inline std::string MakeNotAFile(const TempDir& dir, NotAFile kind) {
+    const std::string path = dir / "list.txt";
+    switch (kind) {
+    case NotAFile::Folder:
+        return std::filesystem::create_directory(path) ? path : std::string();
+    case NotAFile::Fifo:
+        return ::mkfifo(path.c_str(), 0600) == 0 ? path : std::string();
+    case NotAFile::Socket: {
+        // The bound name stays in the folder after the socket is closed.
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        if (path.size() >= sizeof addr.sun_path) return {};
+        std::copy(path.begin(), path.end(), addr.sun_path);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0) return {};
+        const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+        ::close(fd);
+        return bound ? path : std::string();
+    }
+    case NotAFile::Device:
+        return "/dev/zero";
+    }
+    return {};
 }
 
 }  // namespace lumarq::test

@@ -1,6 +1,7 @@
 // The list-file rule on the fixtures of data/lists (made by data/make_fixtures.py),
 // and the cleaning rule on single lines.
 #include "request/SubscriptionList.h"
+#include "RequestTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -75,19 +76,44 @@ TEST(ListFile, MissingFileIsAnError) {
     EXPECT_TRUE(numbers.empty());
 }
 
-TEST(ListFile, FolderIsAReadError) {
+// Only a regular file is read: anything else is refused at once, with nothing read, rather
+// than waiting for a FIFO's writer or reading a device for ever.
+struct NotAFileRow {
+    const char* name;
+    lumarq::test::NotAFile kind;
+    const char16_t* error;
+};
+
+void PrintTo(const NotAFileRow& row, std::ostream* os) { *os << row.name; }
+
+class ListNotAFile : public ::testing::TestWithParam<NotAFileRow> {};
+
+TEST_P(ListNotAFile, RefusedWhenOpened) {
+    const NotAFileRow& row = GetParam();
+    lumarq::test::TempDir dir;
+    const std::string path = lumarq::test::MakeNotAFile(dir, row.kind);
+    ASSERT_FALSE(path.empty());
     SubscriptionListReader reader;
-    ASSERT_TRUE(reader.Open(Fixture("")));  // opening a folder succeeds on POSIX
+    EXPECT_FALSE(reader.Open(FromUtf8(path)));
+    EXPECT_EQ(reader.error(), row.error);
     std::u16string number;
     EXPECT_FALSE(reader.Next(number));
-    EXPECT_TRUE(reader.failed());
-    EXPECT_EQ(reader.error(), u"Is a directory");
 
     std::vector<std::u16string> numbers;
     std::u16string error;
-    EXPECT_FALSE(ReadSubscriptionList(Fixture(""), numbers, error));
-    EXPECT_EQ(error, u"Is a directory");
+    EXPECT_FALSE(ReadSubscriptionList(FromUtf8(path), numbers, error));
+    EXPECT_EQ(error, row.error);
+    EXPECT_TRUE(numbers.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ListNotAFile,
+    ::testing::Values(NotAFileRow{"Folder", lumarq::test::NotAFile::Folder, u"Is a directory"},
+                      NotAFileRow{"FifoWithoutWriter", lumarq::test::NotAFile::Fifo, u"Not a regular file"},
+                      NotAFileRow{"EndlessDevice", lumarq::test::NotAFile::Device, u"Not a regular file"},
+                      // The system refuses to open a socket at all.
+                      NotAFileRow{"Socket", lumarq::test::NotAFile::Socket, u"No such device or address"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ListFile, PathThroughARegularFileIsAnError) {
     std::vector<std::u16string> numbers;

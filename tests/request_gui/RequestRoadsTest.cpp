@@ -2,9 +2,12 @@
 // of request, each ending in the written file compared byte for byte; and the roads that must
 // not reach the finish page: a request file that cannot be saved, a list that cannot be read.
 #include "RequestGuiSupport.h"
+#include "tests/common/XmlLimitGuard.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -321,10 +324,39 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveFailureRow{"MissingFolder", "missing", false, "No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A list that cannot be opened or read: the wizard stays, names the file, and writes nothing.
+// A request that would pass the engine's text limit fails like a save: the wizard stays, names
+// the file and the limit, writes nothing, and the number given out stays used.
+TEST_F(RequestRoadTest, RequestPastTheTextLimitStaysOnThePageLikeAFailedSave)
+{
+    ASSERT_NO_FATAL_FAILURE(DriveToRequestFilePage(DriveModifyCancel, out.path(), "1"));
+    const auto limit = static_cast<int32_t>(Golden("modify_cancel_single").size()) - 1;  // one unit short
+    {
+        testing_support::XmlLimitGuard guard(limit);
+        clickNext(Sheet());
+    }
+    EXPECT_EQ(Sheet().activeIndex(), kPageRequestFile);
+    const QString path = OutPath(kFileName);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text,
+              QStringLiteral("The request file %1 could not be saved:\nLaid out, the document would be longer than %2 "
+                             "characters, the most a document can hold.")
+                  .arg(path)
+                  .arg(limit));
+    EXPECT_EQ(boxes.calls[0].icon, unsigned(platform::MB_ICONERROR));
+    EXPECT_TRUE(OutFiles().isEmpty());
+    EXPECT_EQ(FieldText(Page(), 1041), QStringLiteral("2"));
+    EXPECT_EQ(StoredSetting(QStringLiteral("REQID")), QStringLiteral("2"));
+    EXPECT_EQ(Sheet().m_pageFinish.m_strMessage, QString());
+    EXPECT_EQ(Sheet().m_pageFinish.m_strRequestPath, path);
+    EXPECT_TRUE(NextEnabled());
+}
+
+// A list that cannot be opened or read, or is no regular file: the wizard stays at once, names
+// the file, and writes nothing.
+enum class ListKind { Missing, Folder, Fifo, Device };
 struct ListFailureRow {
     const char* name;
-    bool directory;  // a folder given as the list (opens, cannot be read), else a missing file
+    ListKind kind;
 };
 void PrintTo(const ListFailureRow& r, std::ostream* os) { *os << r.name; }
 
@@ -333,9 +365,12 @@ class ListFailureTest : public RequestRoadTest, public ::testing::WithParamInter
 TEST_P(ListFailureTest, StaysOnThePageNamingTheListAndWritesNothing)
 {
     const ListFailureRow& row = GetParam();
-    const QString list = lists.dir.path() + (row.directory ? QStringLiteral("/folder") : QStringLiteral("/missing.txt"));
-    if (row.directory) {
-        ASSERT_TRUE(QDir().mkdir(list));
+    QString list = lists.dir.path() + QStringLiteral("/list.txt");
+    switch (row.kind) {
+    case ListKind::Missing: break;
+    case ListKind::Folder: ASSERT_TRUE(QDir().mkdir(list)); break;
+    case ListKind::Fifo: ASSERT_EQ(::mkfifo(QFile::encodeName(list).constData(), 0600), 0); break;
+    case ListKind::Device: list = QStringLiteral("/dev/zero"); break;
     }
     LumarqSheet& s = Sheet();
     NextTo(s, kPageRequestType);
@@ -359,7 +394,10 @@ TEST_P(ListFailureTest, StaysOnThePageNamingTheListAndWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, ListFailureTest,
-                         ::testing::Values(ListFailureRow{"MissingFile", false}, ListFailureRow{"Folder", true}),
+                         ::testing::Values(ListFailureRow{"MissingFile", ListKind::Missing},
+                                           ListFailureRow{"Folder", ListKind::Folder},
+                                           ListFailureRow{"FifoWithoutWriter", ListKind::Fifo},
+                                           ListFailureRow{"EndlessDevice", ListKind::Device}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,5 +1,6 @@
 // What the 32-bit offsets cannot hold is refused with a clear failure and nothing changed. The
 // real limit is 2^31 - 65 units (4 GiB of text); the tests lower it to exercise the refusal.
+#include "tests/common/XmlLimitGuard.h"
 #include "tests/xml/XmlTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,7 @@ using namespace xmltest;
 
 namespace {
 
-struct LimitGuard {
-    int32_t saved = TestDoc::Limit();
-    explicit LimitGuard(int32_t n) { TestDoc::SetLimit(n); }
-    ~LimitGuard() { TestDoc::SetLimit(saved); }
-};
+using LimitGuard = testing_support::XmlLimitGuard;
 
 }  // namespace
 

@@ -83,8 +83,6 @@ public:
         return m_pSavedPositions.get();
     }
     const SavedPosTable* SavedTable() const { return m_pSavedPositions.get(); }
-    static void SetLimit(int32_t n) { s_nMaxTextLength = n; }
-    static int32_t Limit() { return s_nMaxTextLength; }
 };
 
 // One element in document order, its parent given by its own ordinal (-1 = top level).

@@ -35,6 +35,9 @@ bool looksRemote(const std::string& arg)
     return slash == std::string::npos || slash > colon;
 }
 
+// user@host:path, or user@[address]:path for an IPv6 address, whose ":" would otherwise end
+// the host; the brackets are not part of the host. An unclosed "[" stays in the host (and is
+// refused there as a glob character).
 bool splitRemote(const std::string& arg, RemoteOperand& remote)
 {
     const auto colon = arg.find(':');
@@ -43,6 +46,14 @@ bool splitRemote(const std::string& arg, RemoteOperand& remote)
     if (at == std::string::npos)
         return false;
     remote.user = userHost.substr(0, at);
+    if (at + 1 < arg.size() && arg[at + 1] == '[') {
+        const auto close = arg.find("]:", at + 2);
+        if (close != std::string::npos) {
+            remote.host = arg.substr(at + 2, close - at - 2);
+            remote.path = arg.substr(close + 2);
+            return true;
+        }
+    }
     remote.host = userHost.substr(at + 1);
     remote.path = arg.substr(colon + 1);
     return true;
@@ -153,6 +164,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args)
             return fail(ExitUsage, "the remote operand names no file pattern");
     }
     return result;
+}
+
+std::string userAtHost(const RemoteOperand& remote)
+{
+    const bool ipv6 = remote.host.find(':') != std::string::npos;
+    return remote.user + '@' + (ipv6 ? '[' + remote.host + ']' : remote.host);
 }
 
 std::string sftpQuoted(const std::string& text)

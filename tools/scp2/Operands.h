@@ -20,8 +20,8 @@ enum ExitCode {
 
 struct RemoteOperand {
     std::string user;
-    std::string host;
-    std::string path;  // everything after the first ':'
+    std::string host;  // an IPv6 address without its brackets
+    std::string path;  // everything after the host's ':'
 };
 
 struct Invocation {
@@ -42,6 +42,9 @@ struct ParseResult {
 };
 
 ParseResult parseCommandLine(const std::vector<std::string>& args);
+
+// user@host as scp and sftp take it: an IPv6 address in brackets (user@[::1]).
+std::string userAtHost(const RemoteOperand& remote);
 
 // The text as one argument of an sftp batch command: in double quotes, glob characters literal.
 std::string sftpQuoted(const std::string& text);

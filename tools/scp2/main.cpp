@@ -3,17 +3,20 @@
 //   scp2 [-D level] [-Q] [-q] [-u] source user@host:dir            upload one file
 //   scp2 [-D level] [-Q] [-q] [-u] user@host:dir/pattern folder    download matching files
 //
+// An IPv6 address stands in brackets: user@[::1]:dir. The upload's dir is always a folder.
 // Uploads run OpenSSH's scp in SFTP mode, downloads sftp in batch mode, both without a shell,
 // with host-key checking as the ssh configuration has it (never switched off), no prompts, and
 // connect and keep-alive limits, so that every run ends by itself. With -u an uploaded source
 // is removed after the whole upload succeeded, and each downloaded remote file after its own
 // local copy is complete and in place; a remote file that was not in the listing is never
-// touched. The ssh client configuration is the user's usual one, or the file named by
-// LUMARQ_SSH_CONFIG.
+// touched. Remote names are taken byte for byte whatever the locale: what sftp's listing
+// shows escaped is looked up under the names it can stand for. The ssh client configuration
+// is the user's usual one, or the file named by LUMARQ_SSH_CONFIG.
 
 #include "Child.h"
 #include "Operands.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -101,7 +104,7 @@ public:
         for (std::string& o : sshOptions(m_inv))
             command.argv.push_back(std::move(o));
         command.argv.push_back("--");
-        command.argv.push_back(m_inv.remote.user + '@' + m_inv.remote.host);
+        command.argv.push_back(userAtHost(m_inv.remote));
         command.workDir = m_workDir;
         m_startFailed = !m_child.start(command);
         return !m_startFailed && (m_inv.remoteDir.empty() || run(cdLine(m_inv)));
@@ -164,7 +167,12 @@ int upload(const Invocation& inv)
     command.argv.push_back("--");
     // A relative name with ':' in it would read as remote to scp.
     command.argv.push_back(inv.local.front() == '/' ? inv.local : "./" + inv.local);
-    command.argv.push_back(inv.remote.user + '@' + inv.remote.host + ':' + inv.remote.path);
+    // The target is a folder: with the "/" scp fails when it is gone, rather than making a file
+    // of its name. An empty path stays empty: the home directory.
+    std::string folder = inv.remote.path;
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    command.argv.push_back(userAtHost(inv.remote) + ':' + folder);
     const ChildRun run = runChild(command);
     if (!run.started) {
         say("cannot start scp");
@@ -181,21 +189,70 @@ int upload(const Invocation& inv)
     return ExitOk;
 }
 
-// The plain names in the listing that match the pattern: directories (shown with a trailing
-// "/") and anything else are left out.
-std::vector<std::string> listedNames(const std::vector<std::string>& lines, const std::string& pattern)
+// sftp shows every byte that is no printable character in the locale it runs under as a
+// backslash and three octal digits ("ü" under LC_ALL=C as \303\274), yet a backslash as it
+// is. The listed form with those sequences decoded; the same text when it holds none.
+std::string decodeListed(const std::string& line)
 {
-    std::vector<std::string> names;
+    const auto octal = [](char c) { return c >= '0' && c <= '7'; };
+    std::string out;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 3 < line.size() && line[i + 1] >= '0' && line[i + 1] <= '3' &&
+            octal(line[i + 2]) && octal(line[i + 3])) {
+            out += static_cast<char>((line[i + 1] - '0') * 64 + (line[i + 2] - '0') * 8 + (line[i + 3] - '0'));
+            i += 3;
+        } else {
+            out += line[i];
+        }
+    }
+    return out;
+}
+
+// A plain name of a folder entry: not empty, no "." or "..", no "/" (a directory is listed
+// with one at its end) and no NUL.
+bool plainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+// The exact names of the files in the listing that match the pattern. A listed form with an
+// escape sequence stands for its decoded name, for the name it spells out, or for both: each
+// is looked up on its own and taken when the server shows it under that same form. False when
+// the session ended meanwhile.
+bool listedNames(SftpSession& session, const std::vector<std::string>& lines, const std::string& pattern,
+                 std::vector<std::string>& names)
+{
+    std::vector<std::string> seen;
     for (std::string line : lines) {
         if (line.rfind("./", 0) == 0)
             line.erase(0, 2);
-        if (line.empty() || line == "." || line == ".." || line.find('/') != std::string::npos)
+        if (!plainName(line) || std::find(seen.begin(), seen.end(), line) != seen.end())
             continue;
-        if (::fnmatch(pattern.c_str(), line.c_str(), FNM_PERIOD) != 0)
-            continue;
-        names.push_back(line);
+        seen.push_back(line);
+        std::vector<std::string> candidates;
+        const std::string decoded = decodeListed(line);
+        if (decoded == line) {
+            candidates.push_back(line);
+        } else {
+            for (const std::string& candidate : {decoded, line}) {
+                if (!plainName(candidate))
+                    continue;
+                std::vector<std::string> shown;
+                if (!session.run("-ls -1 " + sftpQuoted(notAFlag(candidate)) + '\n', &shown))
+                    return false;
+                for (std::string& s : shown)
+                    if (s.rfind("./", 0) == 0)
+                        s.erase(0, 2);
+                if (std::find(shown.begin(), shown.end(), line) != shown.end())
+                    candidates.push_back(candidate);
+            }
+        }
+        for (const std::string& name : candidates)
+            if (::fnmatch(pattern.c_str(), name.c_str(), FNM_PERIOD) == 0)
+                names.push_back(name);
     }
-    return names;
+    return true;
 }
 
 int download(const Invocation& inv)
@@ -210,7 +267,9 @@ int download(const Invocation& inv)
     // A remote folder that cannot be entered is an error; a pattern that matches nothing is not.
     SftpSession session(inv, folder);
     std::vector<std::string> listing;
-    if (!session.start() || !session.run("-ls -1 " + sftpPattern(notAFlag(inv.pattern)) + '\n', &listing)) {
+    std::vector<std::string> names;
+    if (!session.start() || !session.run("-ls -1 " + sftpPattern(notAFlag(inv.pattern)) + '\n', &listing) ||
+        !listedNames(session, listing, inv.pattern, names)) {
         if (session.startFailed()) {
             say("cannot start sftp");
             return ExitCannotStart;
@@ -220,7 +279,7 @@ int download(const Invocation& inv)
     }
 
     int result = ExitOk;
-    for (const std::string& name : listedNames(listing, inv.pattern)) {
+    for (const std::string& name : names) {
         // A failed command ends the session; the next file gets a new one.
         if (!session.running() && !session.start()) {
             say("cannot reconnect");
