@@ -5,7 +5,7 @@ want=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
       libgtest-dev libgmock-dev libxml2-dev fonts-dejavu-core fonts-wine fonts-liberation2
       openssh-client openssh-server)
 case "${1:-}" in
-  --bench) want+=(libbenchmark-dev libpugixml-dev) ;;
+  --bench) want+=(libpugixml-dev) ;;
   --fuzz)  want+=(clang libclang-rt-14-dev) ;;
 esac
 missing=()
