@@ -12,6 +12,22 @@ using namespace xmlimpl;
 
 int32_t CXmlDoc::s_nMaxTextLength = INT32_MAX - 64;
 
+namespace {
+
+// Segments are raw storage: a record is written whole when it is handed out (SetFreshRecord, or
+// record 0 by the parser), so making room touches no memory. A large reserve thus costs nothing
+// until its records are used, and nothing is cleared twice. (XmlElementPos is an aggregate of
+// 32-bit words, so the storage holds records as soon as they are written.)
+XmlElementPos* NewSegment(int32_t count) {
+    return static_cast<XmlElementPos*>(::operator new(static_cast<size_t>(count) * sizeof(XmlElementPos)));
+}
+
+void DeleteSegment(XmlElementPos* segment) {
+    ::operator delete(segment);
+}
+
+}  // namespace
+
 std::u16string XmlScanState::NameText() const {
     if (!text || nameStart > nameEnd || nameStart < 0) return {};
     return std::u16string(text + nameStart, static_cast<size_t>(nameEnd - nameStart + 1));
@@ -82,9 +98,10 @@ void CXmlDoc::CopyFrom(const CXmlDoc& source) {
     try {
         for (int32_t s = 0; s < segments; ++s) {
             const int32_t count = (s < segments - 1) ? kSegmentSize : capacity - s * kSegmentSize;
-            table[s] = new XmlElementPos[count];
-            // Records of the same indices, as far as the source holds them.
-            const int32_t have = std::min<int32_t>(count, std::max<int32_t>(0, source.m_nCapacity - s * kSegmentSize));
+            table[s] = NewSegment(count);
+            // The records of the same indices that the source has handed out (the others hold
+            // nothing yet).
+            const int32_t have = std::min<int32_t>(count, std::max<int32_t>(0, source.UsedRecords() - s * kSegmentSize));
             if (have > 0) std::copy(source.m_ppSegments[s], source.m_ppSegments[s] + have, table[s]);
         }
         if (source.m_pSavedPositions) {
@@ -116,7 +133,7 @@ void CXmlDoc::CopyFrom(const CXmlDoc& source) {
         m_strMessage.swap(message);
         m_nFlags = source.m_nFlags;
     } catch (...) {
-        for (int32_t s = 0; s < segments; ++s) delete[] table[s];
+        for (int32_t s = 0; s < segments; ++s) DeleteSegment(table[s]);
         delete[] table;
         throw;
     }
@@ -180,20 +197,22 @@ bool CXmlDoc::GrowPositions(int32_t wanted) {
         m_nSegmentSlots = slots;
     }
     const int32_t inLast = m_nCapacity ? m_nCapacity - last * kSegmentSize : 0;
+    // Of those, the records handed out are copied when the segment is re-allocated.
+    const int32_t usedInLast = std::clamp(UsedRecords() - last * kSegmentSize, 0, inLast);
     if (need > last && inLast < kSegmentSize) {
         // The last segment becomes a full one (with capacity 0 it is created).
-        XmlElementPos* full = new XmlElementPos[kSegmentSize];
+        XmlElementPos* full = NewSegment(kSegmentSize);
         if (inLast > 0) {
-            std::copy(m_ppSegments[last], m_ppSegments[last] + inLast, full);
-            delete[] m_ppSegments[last];
+            std::copy(m_ppSegments[last], m_ppSegments[last] + usedInLast, full);
+            DeleteSegment(m_ppSegments[last]);
         }
         m_ppSegments[last] = full;
     }
     const int32_t count = static_cast<int32_t>(n - static_cast<int64_t>(need) * kSegmentSize);
-    XmlElementPos* seg = new XmlElementPos[count];
+    XmlElementPos* seg = NewSegment(count);
     if (need == last && inLast > 0) {
-        std::copy(m_ppSegments[last], m_ppSegments[last] + inLast, seg);
-        delete[] m_ppSegments[last];
+        std::copy(m_ppSegments[last], m_ppSegments[last] + usedInLast, seg);
+        DeleteSegment(m_ppSegments[last]);
     }
     m_ppSegments[need] = seg;
     m_nCapacity = static_cast<int32_t>(n);
@@ -327,7 +346,7 @@ void CXmlDoc::SpliceText(int32_t offset, int32_t removeCount, std::u16string_vie
 void CXmlDoc::FreePositions() {
     if (m_ppSegments) {
         const int32_t inUse = m_nCapacity ? ((m_nCapacity - 1) >> kSegmentShift) + 1 : 0;
-        for (int32_t i = 0; i < inUse; ++i) delete[] m_ppSegments[i];
+        for (int32_t i = 0; i < inUse; ++i) DeleteSegment(m_ppSegments[i]);
         delete[] m_ppSegments;
     }
     m_ppSegments = nullptr;

@@ -276,6 +276,9 @@ protected:
     // Building internal: returns the number of characters removed.
     int32_t InsertText(int32_t parent, int32_t& reference, XmlToken& node);
 
+    // The records written so far: record 0 and those handed out (capacity permitting).
+    int32_t UsedRecords() const { return m_nNextFreePos < m_nCapacity ? m_nNextFreePos : m_nCapacity; }
+
     XmlElementPos& Rec(int32_t i) { return m_ppSegments[i >> kSegmentShift][i & (kSegmentSize - 1)]; }
     const XmlElementPos& Rec(int32_t i) const { return m_ppSegments[i >> kSegmentShift][i & (kSegmentSize - 1)]; }
 
