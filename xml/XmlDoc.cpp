@@ -861,18 +861,9 @@ bool CXmlDoc::SetTextWithElements(std::u16string text, const std::vector<XmlElem
         }
     }
     const int32_t count = static_cast<int32_t>(elements.size());
-    // Storage first (a memory failure leaves the document as it was).
-    const int64_t wanted = std::max<int64_t>(count + 1, size / 64 + 8);
-    while (m_nCapacity < wanted) {
-        const int32_t before = m_nCapacity;
-        GrowPositions(static_cast<int32_t>(wanted));
-        if (m_nCapacity == before) break;
-    }
+    GrowForNewText(size, count);
     m_strText.swap(text);
-    m_strMessage.clear();
-    ResetPos();
-    FreeSavedPositions();
-    m_nFreeListHead = 0;
+    ClearForNewText();
     m_nNextFreePos = count + 1;
     Rec(0) = XmlElementPos{};
     Rec(0).length = static_cast<int32_t>(size);
@@ -885,6 +876,58 @@ bool CXmlDoc::SetTextWithElements(std::u16string text, const std::vector<XmlElem
     }
     const XmlElementPos& doc = Rec(0);
     return doc.firstChild != 0 && Rec(doc.firstChild).nextSibling == 0;
+}
+
+void CXmlDoc::GrowForNewText(int64_t length, int64_t elements) {
+    const int64_t wanted = std::min<int64_t>(std::max<int64_t>(elements + 1, length / 64 + 8), INT32_MAX);
+    while (m_nCapacity < wanted) {
+        const int32_t before = m_nCapacity;
+        GrowPositions(static_cast<int32_t>(wanted));
+        if (m_nCapacity == before) break;
+    }
+}
+
+void CXmlDoc::ClearForNewText() {
+    m_strMessage.clear();
+    ResetPos();
+    FreeSavedPositions();
+    m_nFreeListHead = 0;
+}
+
+char16_t* CXmlDoc::BeginRewrite(int32_t lead, int32_t newLength) {
+    const int64_t oldLength = static_cast<int64_t>(m_strText.size());
+    const int64_t room = oldLength + lead;
+    if (lead < 0 || newLength < 0 || room > s_nMaxTextLength || newLength > room) return nullptr;
+    GrowForNewText(newLength, static_cast<int64_t>(m_nNextFreePos) - 1);
+    m_strText.resize(static_cast<size_t>(room));
+    char16_t* buffer = m_strText.data();
+    std::memmove(buffer + lead, buffer, static_cast<size_t>(oldLength) * sizeof(char16_t));
+    m_nRewriteLength = newLength;
+    return buffer;
+}
+
+void CXmlDoc::RewriteElement(int32_t index, int32_t start, int32_t length, int32_t startTagLength,
+                             int32_t endTagLength) {
+    XmlElementPos& r = Rec(index);
+    r.start = start;
+    r.length = length;
+    r.startTagLength = startTagLength;
+    r.endTagLength = endTagLength;
+    // Depth and first-child mark as linking the element in document order gives them.
+    const XmlElementPos& parent = Rec(r.parent);
+    r.depth = r.parent != 0 ? parent.depth + 1 : 0;
+    r.flags = parent.firstChild == index ? static_cast<uint32_t>(XPOS_FIRST_CHILD) : 0u;
+}
+
+void CXmlDoc::EndRewrite() {
+    m_strText.resize(static_cast<size_t>(m_nRewriteLength));
+    m_nRewriteLength = -1;
+    ClearForNewText();
+    XmlElementPos& doc = Rec(0);
+    const int32_t first = doc.firstChild;
+    doc = XmlElementPos{};
+    doc.length = static_cast<int32_t>(m_strText.size());
+    doc.firstChild = first;
 }
 
 bool CXmlDoc::SetText(const char16_t* text) {

@@ -187,6 +187,25 @@ public:
     // there is exactly one top-level element.
     bool SetTextWithElements(std::u16string text, const std::vector<XmlElementSpan>& elements);
 
+    // Lays the document out anew in place, for a writer that rewrites the whole text in document
+    // order (the request re-indenter) and knows beforehand how long the new text is and how far
+    // its writing runs ahead of its reading: no second text and no list of elements is made.
+    //   BeginRewrite(lead, newLength): the text buffer grows by lead units and the old text moves
+    //   behind them, still NUL-terminated; the result is the buffer's start (the old text is at
+    //   result + lead). The writer reads the old text there and writes the new one from the front,
+    //   never reaching a unit it has still to read, and needs the old records only up to the
+    //   moment it rewrites them. Null, with nothing changed, when newLength or the buffer would
+    //   pass MaxTextLength(), or newLength exceeds the buffer.
+    //   RewriteElement(index, ...): the element's spans in the new text; the elements are
+    //   rewritten in document order, which must be their index order (1, 2, ... as handed out,
+    //   none released), each keeping its place in the tree.
+    //   EndRewrite(): the text becomes the first newLength units of the buffer, and the document
+    //   is as SetTextWithElements leaves it (message empty, cursor cleared, flags kept).
+    // Storage is made before anything changes, so after BeginRewrite nothing allocates.
+    char16_t* BeginRewrite(int32_t lead, int32_t newLength);
+    void RewriteElement(int32_t index, int32_t start, int32_t length, int32_t startTagLength, int32_t endTagLength);
+    void EndRewrite();
+
     // Reads the node that begins at scan.position into token, moves the position past it and
     // returns its kind (XmlTokenKind). A function of the scan state alone.
     static int32_t ScanNode(XmlScanState& scan, XmlToken& token);
@@ -307,7 +326,16 @@ private:
     std::u16string m_strScratch;
     std::u16string m_strScratch2;
 
+    // The length of the text being rewritten in place (BeginRewrite .. EndRewrite).
+    int32_t m_nRewriteLength = -1;
+
     void MoveFrom(CXmlDoc& other) noexcept;
+    // Storage for a new text of `length` units with `elements` element records, before the text
+    // changes: a failure leaves the document as it was.
+    void GrowForNewText(int64_t length, int64_t elements);
+    // What every new text starts from: no message, cursor cleared, no saved positions, no
+    // released records.
+    void ClearForNewText();
     bool InsertElementImpl(std::u16string_view name, std::u16string_view value, uint32_t flags);
     bool RoomFor(int64_t added) const;
 };

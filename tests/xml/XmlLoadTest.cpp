@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace xmltest;
 
 TEST(XmlLoad, GivesTheRecordsOfAParse) {
@@ -59,4 +61,49 @@ TEST(XmlLoad, RefusesWhatDoesNotNest) {
     EXPECT_TRUE(TreeEqualsFreshParse(doc));
     EXPECT_FALSE(doc.SetTextWithElements(u"<a/><b/>", {{0, 4, 4, 0, 0}, {4, 4, 4, 0, 0}}));  // two top-level
     EXPECT_EQ(doc.GetText(), u"<a/><b/>");  // accepted, though not one root
+}
+
+// The same document laid out in place: the old text moved behind the lead, the new one written
+// from the front, the records rewritten where they are.
+TEST(XmlLoad, RewriteInPlaceGivesWhatSetTextWithElementsGives) {
+    const std::u16string t = u"<?x?>\r\n<r a=\"1\">\r\n    <a>1</a>\r\n    <b/>\r\n    <c>\r\n        <d/>\r\n    </c>\r\n</r>\r\n";
+    const std::vector<XmlElementSpan> spans = {
+        {7, 72, 9, 4, 0}, {22, 8, 3, 4, 1}, {36, 4, 4, 0, 1}, {46, 27, 3, 4, 1}, {59, 4, 4, 0, 4},
+    };
+    const std::u16string old = u"<?x?><r a='1'><a>1</a><b/><c><d/></c></r>";
+    CXmlDoc expected;
+    expected.SetText(old);
+    expected.SetFlags(XDOC_MODIFIED);
+    ASSERT_TRUE(expected.SetTextWithElements(t, spans));
+
+    CXmlDoc doc;
+    doc.SetText(old);
+    doc.SetFlags(XDOC_MODIFIED);
+    doc.NextNode(XNODE_ELEMENT);
+    doc.EnterElement();
+    const int32_t lead = 50;
+    EXPECT_EQ(doc.BeginRewrite(lead, static_cast<int32_t>(old.size()) + lead + 1), nullptr);  // beyond the buffer
+    EXPECT_EQ(doc.GetText(), old);
+    char16_t* buffer = doc.BeginRewrite(lead, static_cast<int32_t>(t.size()));
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(std::u16string(buffer + lead), old);  // behind the lead, NUL-terminated
+    std::copy(t.begin(), t.end(), buffer);
+    for (size_t i = 0; i < spans.size(); ++i)
+        doc.RewriteElement(static_cast<int32_t>(i + 1), spans[i].start, spans[i].length, spans[i].startTagLength,
+                           spans[i].endTagLength);
+    doc.EndRewrite();
+
+    EXPECT_EQ(doc.GetText(), t);
+    EXPECT_EQ(doc.GetMessageText(), u"");
+    EXPECT_EQ(doc.GetFlags(), static_cast<uint32_t>(XDOC_MODIFIED));
+    EXPECT_EQ(doc.GetParentPos(), 0);
+    EXPECT_EQ(doc.GetCurType(), 0);
+    EXPECT_EQ(doc.GetCapacity(), expected.GetCapacity());
+    ASSERT_EQ(doc.GetNextFreePos(), expected.GetNextFreePos());
+    for (int32_t i = 0; i < doc.GetNextFreePos(); ++i) {
+        const XmlElementPos& a = doc.PosAt(i);
+        const XmlElementPos& b = expected.PosAt(i);
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "record " << i;
+    }
+    EXPECT_TRUE(TreeEqualsFreshParse(doc));
 }
