@@ -359,6 +359,8 @@ std::u16string WrapCData(std::u16string_view text);
 // that name no character stay as written). count -1 = up to the NUL; never reads past count.
 std::u16string UnescapeText(const char16_t* text, int32_t count = -1);
 std::u16string UnescapeText(std::u16string_view text);
+// The same into out, whose room is kept: with room for the text's length it allocates nothing.
+void UnescapeText(std::u16string& out, std::u16string_view text);
 
 // The writer of SaveFile; message and flags may be null (no report; flags 0).
 bool WriteTextFile(std::u16string_view path, std::u16string_view text, std::u16string* message = nullptr,

@@ -265,9 +265,10 @@ int64_t ParseLong(const char16_t* s, size_t n, int base) {
     return negative ? -v : v;
 }
 
-std::u16string Unescape(const char16_t* text, size_t count) {
-    std::u16string out;
-    out.reserve(count);
+// Appends the unescaped text to out (never longer than the text: every reference is longer than
+// what it stands for).
+void Unescape(std::u16string& out, const char16_t* text, size_t count) {
+    out.reserve(out.size() + count);
     size_t run = 0;
     size_t i = 0;
     auto flush = [&](size_t upTo) { out.append(text + run, upTo - run); };
@@ -329,7 +330,6 @@ std::u16string Unescape(const char16_t* text, size_t count) {
         if (!done) ++i;
     }
     flush(count);
-    return out;
 }
 
 }  // namespace
@@ -337,9 +337,18 @@ std::u16string Unescape(const char16_t* text, size_t count) {
 std::u16string UnescapeText(const char16_t* text, int32_t count) {
     if (!text) return {};
     const size_t n = count < 0 ? std::char_traits<char16_t>::length(text) : static_cast<size_t>(count);
-    return Unescape(text, n);
+    std::u16string out;
+    Unescape(out, text, n);
+    return out;
 }
 
 std::u16string UnescapeText(std::u16string_view text) {
-    return Unescape(text.data(), text.size());
+    std::u16string out;
+    Unescape(out, text.data(), text.size());
+    return out;
+}
+
+void UnescapeText(std::u16string& out, std::u16string_view text) {
+    out.clear();
+    Unescape(out, text.data(), text.size());
 }

@@ -246,9 +246,14 @@ TEST(XmlUnescape, Table) {
         {u"&", 1, u"&"},
         {u"&#", 2, u"&#"},
     };
+    std::u16string into = u"what an earlier call left";  // replaced, its room kept
     for (const Row& r : rows) {
         const std::u16string in = r.in;
         EXPECT_EQ(Show(UnescapeText(in.c_str(), r.count)), Show(r.out)) << Show(in) << " count " << r.count;
+        const size_t room = into.capacity();
+        UnescapeText(into, std::u16string_view(in).substr(0, r.count < 0 ? in.size() : static_cast<size_t>(r.count)));
+        EXPECT_EQ(Show(into), Show(r.out)) << Show(in) << " count " << r.count;
+        EXPECT_EQ(into.capacity(), room);
     }
     const std::u16string withNul(u"x\0y&lt;", 7);
     EXPECT_EQ(UnescapeText(withNul.c_str(), 7), std::u16string(u"x\0y<", 4));
