@@ -371,6 +371,7 @@ bool CXmlDoc::InsertElement(std::u16string_view name, const std::u16string& valu
 bool CXmlDoc::InsertElementImpl(std::u16string_view name, std::u16string_view value, uint32_t flags) {
     const bool child = (flags & XINS_CHILD) != 0;
     if (child && m_nCurrentPos == 0) return false;
+    if (flags == XINS_CHILD && AppendChildElement(name, value)) return true;
     if ((flags & XINS_NO_END_TAG) && !value.empty()) return false;
     const int32_t parent = child ? m_nCurrentPos : m_nParentPos;
     int32_t reference = child ? m_nChildPos : m_nCurrentPos;
@@ -437,6 +438,73 @@ bool CXmlDoc::InsertElementImpl(std::u16string_view name, std::u16string_view va
         m_nCurrentPos = rec;
         m_nChildPos = 0;
     }
+    return true;
+}
+
+bool CXmlDoc::AppendChildElement(std::u16string_view name, std::u16string_view value) {
+    const int32_t parent = m_nCurrentPos;
+    const XmlElementPos& P = Rec(parent);
+    // A single tag to open, or an empty content to break: the general path.
+    if (P.length == P.startTagLength || (P.flags & XPOS_NO_END_TAG) || P.ContentLength() == 0) return false;
+
+    // Where (InsertText's rule for this case): behind the current child, or at the end of the
+    // content, past white space that runs up to "<" or the end of the text.
+    int32_t reference = m_nChildPos;
+    int32_t offset = reference ? Rec(reference).End() : P.End() - P.endTagLength;
+    {
+        int32_t o = offset;
+        SkipWhitespace(m_strText.c_str(), o);
+        const char16_t at = m_strText.c_str()[o];
+        if (at == 0 || at == u'<') offset = o;
+    }
+    if (reference == 0 && P.firstChild != 0) reference = Rec(P.firstChild).prevSibling;
+
+    // The element: "<name>value</name>" (escaped) or "<name/>", then CR LF.
+    size_t escaped = value.size();
+    for (char16_t c : value)
+        if (c <= u'>') escaped += (c == u'<' || c == u'>') ? 3 : c == u'&' ? 4 : 0;
+    const size_t n = name.size();
+    const size_t length = value.empty() ? n + 3 : escaped + 2 * n + 5;
+    if (!RoomFor(static_cast<int64_t>(length) + 9 + P.startTagLength)) return false;
+
+    const int32_t rec = AllocPosition();
+    char16_t* out = ReplaceSpan(offset, 0, length + 2);
+    *out++ = u'<';
+    out = std::copy(name.begin(), name.end(), out);
+    if (value.empty()) {
+        *out++ = u'/';
+        *out++ = u'>';
+    } else {
+        *out++ = u'>';
+        if (escaped == value.size()) {
+            out = std::copy(value.begin(), value.end(), out);
+        } else {
+            for (char16_t c : value) {
+                const char16_t* rep = c == u'<' ? u"&lt;" : c == u'>' ? u"&gt;" : c == u'&' ? u"&amp;" : nullptr;
+                if (rep)
+                    while (*rep) *out++ = *rep++;
+                else
+                    *out++ = c;
+            }
+        }
+        *out++ = u'<';
+        *out++ = u'/';
+        out = std::copy(name.begin(), name.end(), out);
+        *out++ = u'>';
+    }
+    *out++ = u'\r';
+    *out = u'\n';
+
+    const int32_t startTag = static_cast<int32_t>(value.empty() ? length : n + 2);
+    xmlimpl::SetFreshRecord(Rec(rec), offset, static_cast<int32_t>(length), startTag,
+                            value.empty() ? 0 : static_cast<int32_t>(n + 3));
+    LinkPosition(parent, reference, rec);
+    ShiftPositions(rec, static_cast<int32_t>(length + 2), false);
+
+    m_nCurOffset = 0;
+    m_nCurLength = 0;
+    m_nCurType = XNODE_ELEMENT;
+    m_nChildPos = rec;
     return true;
 }
 

@@ -322,8 +322,13 @@ void CXmlDoc::AdjustAfterEdit(int32_t parent, int32_t after, int32_t delta) {
 }
 
 void CXmlDoc::SpliceText(int32_t offset, int32_t removeCount, std::u16string_view newText) {
+    char16_t* gap = ReplaceSpan(offset, removeCount, newText.size());
+    std::char_traits<char16_t>::copy(gap, newText.data(), newText.size());
+}
+
+char16_t* CXmlDoc::ReplaceSpan(int32_t offset, int32_t removeCount, size_t insertCount) {
     const size_t oldLength = m_strText.size();
-    const size_t newLength = oldLength - static_cast<size_t>(removeCount) + newText.size();
+    const size_t newLength = oldLength - static_cast<size_t>(removeCount) + insertCount;
     if (newLength > m_strText.capacity()) {
         // Room for half as much again plus 128, built in a fresh buffer (so that the growth rule
         // is exactly this one, not the library's doubling).
@@ -332,15 +337,14 @@ void CXmlDoc::SpliceText(int32_t offset, int32_t removeCount, std::u16string_vie
         std::u16string buffer;
         buffer.reserve(room);
         buffer.append(m_strText, 0, static_cast<size_t>(offset));
-        buffer.append(newText);
+        buffer.append(insertCount, u'\0');
         buffer.append(m_strText, static_cast<size_t>(offset) + static_cast<size_t>(removeCount), std::u16string::npos);
         m_strText.swap(buffer);
-    } else if (removeCount == 0 && static_cast<size_t>(offset) == oldLength) {
-        m_strText.append(newText);
     } else {
-        m_strText.replace(static_cast<size_t>(offset), static_cast<size_t>(removeCount), newText);
+        m_strText.replace(static_cast<size_t>(offset), static_cast<size_t>(removeCount), insertCount, u'\0');
     }
     m_nFlags |= XDOC_MODIFIED;
+    return m_strText.data() + offset;
 }
 
 void CXmlDoc::FreePositions() {

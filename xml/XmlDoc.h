@@ -285,6 +285,9 @@ protected:
     void ShiftPositions(int32_t pos, int32_t delta, bool skipChildren);
     void AdjustAfterEdit(int32_t parent, int32_t after, int32_t delta);
     void SpliceText(int32_t offset, int32_t removeCount, std::u16string_view newText);
+    // SpliceText's room rule and change, for a caller that writes the new units itself: returns
+    // where the insertCount units (to be filled by the caller) begin.
+    char16_t* ReplaceSpan(int32_t offset, int32_t removeCount, size_t insertCount);
     void FreePositions();
     void FreeSavedPositions();
 
@@ -337,6 +340,10 @@ private:
     // released records.
     void ClearForNewText();
     bool InsertElementImpl(std::u16string_view name, std::u16string_view value, uint32_t flags);
+    // InsertElement with XINS_CHILD alone into a parent that already has content: the element
+    // and its line break are written straight into the text. False, with nothing changed, for
+    // every other case, which the general path takes.
+    bool AppendChildElement(std::u16string_view name, std::u16string_view value);
     bool RoomFor(int64_t added) const;
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 using namespace xmltest;
@@ -481,4 +482,49 @@ TEST(XmlBuild, AppendingManyChildrenKeepsRecordsRight) {
     }
     EXPECT_TRUE(TreeEqualsFreshParse(doc));
     EXPECT_TRUE(OracleAgrees(doc));
+}
+
+// A child appended with XINS_CHILD alone is written straight into the text; with a flag that
+// changes nothing for the value (XINS_ESCAPE_QUOTES on a value without quotes) the general path
+// runs. Both must leave the same text, records, cursor and room.
+TEST(XmlBuild, DirectChildAppendMatchesTheGeneralPath) {
+    struct Row {
+        const char* what;
+        std::u16string start;  // p inside r becomes the current element
+        bool enterCurrentChild;            // make its first child the current child first
+        std::u16string name, value;
+    };
+    const Row rows[] = {
+        {"behind the last child", u"<r>\r\n<p>\r\n<a/>\r\n<b>1</b>\r\n</p>\r\n</r>", false, u"c", u"v"},
+        {"behind a child that is not the last", u"<r>\r\n<p>\r\n<a/>\r\n<b/>\r\n</p>\r\n</r>", true, u"c", u"x<y&z>"},
+        {"empty value", u"<r><p><a/></p></r>", false, u"c", u""},
+        {"content of text only", u"<r><p>abc  </p></r>", false, u"c", u"1"},
+        {"white space running into text", u"<r><p><a/>  x</p></r>", true, u"c", u"2"},
+        {"white space running up to the end tag", u"<r><p><a/>\r\n  </p></r>", true, u"c", u"3"},
+        {"a single tag (general path in both)", u"<r><p/></r>", false, u"c", u"4"},
+        {"empty content (general path in both)", u"<r><p></p></r>", false, u"c", u"5"},
+    };
+    for (const Row& row : rows) {
+        TestDoc direct, general;
+        for (TestDoc* d : {&direct, &general}) {
+            d->SetText(row.start);
+            GoTo(*d, {u"r", u"p"});
+            if (row.enterCurrentChild) {
+                const int32_t first = d->PosAt(d->GetCurrentPos()).firstChild;
+                d->SetCursor(d->GetParentPos(), d->GetCurrentPos(), first, XNODE_ELEMENT, 0, 0);
+            }
+        }
+        ASSERT_TRUE(direct.InsertElement(row.name, row.value, XINS_CHILD)) << row.what;
+        ASSERT_TRUE(general.InsertElement(row.name, row.value, XINS_CHILD | XINS_ESCAPE_QUOTES)) << row.what;
+        EXPECT_EQ(Show(direct.GetText()), Show(general.GetText())) << row.what;
+        EXPECT_EQ(direct.TextRoom(), general.TextRoom()) << row.what;
+        EXPECT_EQ(direct.GetFlags(), general.GetFlags()) << row.what;
+        EXPECT_EQ(direct.GetChildPos(), general.GetChildPos()) << row.what;
+        EXPECT_EQ(direct.GetCurrentPos(), general.GetCurrentPos()) << row.what;
+        EXPECT_EQ(direct.GetCurType(), general.GetCurType()) << row.what;
+        ASSERT_EQ(direct.GetNextFreePos(), general.GetNextFreePos()) << row.what;
+        for (int32_t i = 0; i < direct.GetNextFreePos(); ++i)
+            EXPECT_EQ(std::memcmp(&direct.PosAt(i), &general.PosAt(i), sizeof(XmlElementPos)), 0) << row.what << ", record " << i;
+        CheckBuilt(direct);
+    }
 }
