@@ -444,20 +444,35 @@ bool CXmlDoc::InsertElementImpl(std::u16string_view name, std::u16string_view va
 bool CXmlDoc::AppendChildElement(std::u16string_view name, std::u16string_view value) {
     const int32_t parent = m_nCurrentPos;
     const XmlElementPos& P = Rec(parent);
-    // A single tag to open, or an empty content to break: the general path.
-    if (P.length == P.startTagLength || (P.flags & XPOS_NO_END_TAG) || P.ContentLength() == 0) return false;
+    // An empty content to break, or a start tag without end tag: the general path.
+    if ((P.flags & XPOS_NO_END_TAG) || (P.length != P.startTagLength && P.ContentLength() == 0)) return false;
+    // A single tag "<p/>" is opened: its "/" becomes ">" CR LF, the element, CR LF, "</p".
+    const bool oneTag = P.length == P.startTagLength;
+    int32_t nameFrom = 0, nameLength = 0;  // the parent's name, for its new end tag
+    if (oneTag) {
+        XmlScanState scan(m_strText.c_str(), m_nFlags);
+        scan.position = P.start + 1;
+        if (ScanName(scan)) {
+            nameFrom = scan.nameStart;
+            nameLength = scan.nameEnd - scan.nameStart + 1;
+        }
+    }
 
-    // Where (InsertText's rule for this case): behind the current child, or at the end of the
-    // content, past white space that runs up to "<" or the end of the text.
+    // Where (InsertText's rule for these cases): into the single tag; else behind the current
+    // child, or at the end of the content, past white space that runs up to "<" or the end of
+    // the text.
     int32_t reference = m_nChildPos;
-    int32_t offset = reference ? Rec(reference).End() : P.End() - P.endTagLength;
-    {
+    int32_t offset;
+    if (oneTag) {
+        offset = P.start + P.startTagLength - 1 + 2;  // behind ">" CR LF
+    } else {
+        offset = reference ? Rec(reference).End() : P.End() - P.endTagLength;
         int32_t o = offset;
         SkipWhitespace(m_strText.c_str(), o);
         const char16_t at = m_strText.c_str()[o];
         if (at == 0 || at == u'<') offset = o;
+        if (reference == 0 && P.firstChild != 0) reference = Rec(P.firstChild).prevSibling;
     }
-    if (reference == 0 && P.firstChild != 0) reference = Rec(P.firstChild).prevSibling;
 
     // The element: "<name>value</name>" (escaped) or "<name/>", then CR LF.
     size_t escaped = value.size();
@@ -467,8 +482,15 @@ bool CXmlDoc::AppendChildElement(std::u16string_view name, std::u16string_view v
     const size_t length = value.empty() ? n + 3 : escaped + 2 * n + 5;
     if (!RoomFor(static_cast<int64_t>(length) + 9 + P.startTagLength)) return false;
 
-    const int32_t rec = AllocPosition();
-    char16_t* out = ReplaceSpan(offset, 0, length + 2);
+    const size_t spliced = oneTag ? length + 7 + static_cast<size_t>(nameLength) : length + 2;
+    const int32_t at = oneTag ? P.start + P.length - 2 : offset;  // the "/" of "/>", or the offset
+    const int32_t rec = AllocPosition();  // may move the records: P is not used again
+    char16_t* out = ReplaceSpan(at, oneTag ? 1 : 0, spliced);
+    if (oneTag) {
+        *out++ = u'>';
+        *out++ = u'\r';
+        *out++ = u'\n';
+    }
     *out++ = u'<';
     out = std::copy(name.begin(), name.end(), out);
     if (value.empty()) {
@@ -493,13 +515,22 @@ bool CXmlDoc::AppendChildElement(std::u16string_view name, std::u16string_view v
         *out++ = u'>';
     }
     *out++ = u'\r';
-    *out = u'\n';
+    *out++ = u'\n';
+    if (oneTag) {
+        *out++ = u'<';
+        *out++ = u'/';
+        // The name stands in front of the splice, where the text did not change.
+        std::char_traits<char16_t>::copy(out, m_strText.data() + nameFrom, static_cast<size_t>(nameLength));
+        XmlElementPos& p = Rec(parent);
+        p.startTagLength -= 1;
+        p.endTagLength = nameLength + 3;
+    }
 
     const int32_t startTag = static_cast<int32_t>(value.empty() ? length : n + 2);
     xmlimpl::SetFreshRecord(Rec(rec), offset, static_cast<int32_t>(length), startTag,
                             value.empty() ? 0 : static_cast<int32_t>(n + 3));
     LinkPosition(parent, reference, rec);
-    ShiftPositions(rec, static_cast<int32_t>(length + 2), false);
+    ShiftPositions(rec, static_cast<int32_t>(spliced) - (oneTag ? 1 : 0), false);
 
     m_nCurOffset = 0;
     m_nCurLength = 0;

@@ -340,9 +340,10 @@ private:
     // released records.
     void ClearForNewText();
     bool InsertElementImpl(std::u16string_view name, std::u16string_view value, uint32_t flags);
-    // InsertElement with XINS_CHILD alone into a parent that already has content: the element
-    // and its line break are written straight into the text. False, with nothing changed, for
-    // every other case, which the general path takes.
+    // InsertElement with XINS_CHILD alone into a parent that has content or is a single tag
+    // ("<p/>"): the element, its line breaks and the parent's new end tag are written straight
+    // into the text. False, with nothing changed, for every other case, which the general path
+    // takes.
     bool AppendChildElement(std::u16string_view name, std::u16string_view value);
     bool RoomFor(int64_t added) const;
 };

@@ -501,7 +501,9 @@ TEST(XmlBuild, DirectChildAppendMatchesTheGeneralPath) {
         {"content of text only", u"<r><p>abc  </p></r>", false, u"c", u"1"},
         {"white space running into text", u"<r><p><a/>  x</p></r>", true, u"c", u"2"},
         {"white space running up to the end tag", u"<r><p><a/>\r\n  </p></r>", true, u"c", u"3"},
-        {"a single tag (general path in both)", u"<r><p/></r>", false, u"c", u"4"},
+        {"a single tag", u"<r><p/></r>", false, u"c", u"4"},
+        {"a single tag with attributes", u"<r>\r\n<p a=\"1\" />\r\n</r>", false, u"c", u""},
+        {"a start tag without end tag (general path in both)", u"<r><p></r>", false, u"c", u"6"},
         {"empty content (general path in both)", u"<r><p></p></r>", false, u"c", u"5"},
     };
     for (const Row& row : rows) {
