@@ -78,6 +78,18 @@ void ExpectSameAsByInsertion(const CXmlDoc& source, const CXmlDoc& indented) {
     EXPECT_EQ(ShapeText(Shape(indented)), ShapeText(Shape(reference)));
     EXPECT_EQ(indented.GetFlags(), reference.GetFlags());
     EXPECT_EQ(indented.GetNextFreePos(), reference.GetNextFreePos());
+    // Every word of every record, as the node-by-node copy numbers and fills them.
+    if (indented.GetNextFreePos() == reference.GetNextFreePos()) {
+        for (int32_t i = 0; i < indented.GetNextFreePos(); ++i) {
+            const XmlElementPos& a = indented.PosAt(i);
+            const XmlElementPos& b = reference.PosAt(i);
+            EXPECT_TRUE(a.start == b.start && a.length == b.length && a.startTagLength == b.startTagLength &&
+                        a.endTagLength == b.endTagLength && a.depth == b.depth && a.flags == b.flags &&
+                        a.parent == b.parent && a.firstChild == b.firstChild && a.nextSibling == b.nextSibling &&
+                        a.prevSibling == b.prevSibling)
+                << "record " << i;
+        }
+    }
     EXPECT_EQ(indented.GetParentPos(), 0);
     EXPECT_EQ(indented.GetCurrentPos(), 0);
     EXPECT_EQ(reference.GetCurrentPos(), 0);
@@ -277,6 +289,23 @@ TEST(IndentDocument, StrayEndTagAndMalformedAreDropped) {
     IndentDocument(doc);
     ExpectSameAsByInsertion(source, doc);
     EXPECT_EQ(Show(doc.GetText()), Show(Lines({u"<r>", u"    <a/>", u"</r>"})));
+}
+
+// Records numbered otherwise than in document order (an element put in front of an earlier one)
+// cannot be rewritten where they are; the layout is the same all the same.
+TEST(IndentDocument, RecordsOutOfDocumentOrder) {
+    CXmlDoc doc;
+    doc.SetText(u"<r><b>2</b><c x='1'/></r>");
+    doc.NextNode(XNODE_ELEMENT);
+    doc.EnterElement();
+    doc.NextNode(XNODE_ELEMENT);
+    ASSERT_TRUE(doc.InsertElement(u"a", u"1 & 2", XINS_BEFORE));
+    CXmlDoc source;
+    source.CopyFrom(doc);
+    IndentDocument(doc);
+    ExpectSameAsByInsertion(source, doc);
+    EXPECT_EQ(Show(doc.GetText()), Show(Lines({u"<r>", u"    <a>1 &amp; 2</a>", u"    <b>2</b>", u"    <c x=\"1\"/>", u"</r>"})));
+    EXPECT_TRUE(LinksHold(doc));
 }
 
 TEST(IndentDocument, LargeDocumentIsLinear) {
