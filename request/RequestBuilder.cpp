@@ -138,17 +138,18 @@ std::u16string RequestFullPath(std::u16string_view folder, std::u16string_view f
 namespace {
 
 // A list of n numbers makes a document of about 110 to 220 units per number before it is laid
-// out, and 2 records per number (the summary query) or 5 to 6 (the rest); making room once
-// spares the copies of a text and a table that grow step by step. Text room never written costs
-// no memory (its pages are never touched); records are, so those are not overestimated.
+// out and up to about 300 after (the re-indenter lays it out in the same buffer), and 2 records
+// per number (the summary query) or 5 to 6 (the rest); making room once spares the copies of a
+// text and a table that grow step by step. Room never written costs no memory (its pages are
+// never touched), neither for the text nor for the records.
 void ReserveForList(CXmlDoc& doc, const RequestEntries& e) {
     if (e.single) return;
     struct stat st {};
     if (::stat(ToUtf8(e.listFile).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
     const long long lines = st.st_size / 25 + 1;  // 24 characters and a line end
     if (1024 + lines * 140 > CXmlDoc::MaxTextLength() / 2) return;  // lists this long grow as they go
-    const long long units = std::min<long long>(1024 + lines * 224, CXmlDoc::MaxTextLength() / 2);
-    const long long perLine = e.requestType == 3 ? 2 : 5;
+    const long long units = std::min<long long>(1024 + lines * 320, CXmlDoc::MaxTextLength() / 2);
+    const long long perLine = e.requestType == 3 ? 2 : 6;
     doc.Reserve(static_cast<std::int32_t>(units), static_cast<std::int32_t>(16 + lines * perLine));
 }
 
