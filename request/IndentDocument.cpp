@@ -504,6 +504,20 @@ private:
                 Put(m_t + r.start, static_cast<size_t>(r.length));
                 return Step::Done;
             }
+            if (OpensAsItStands(r)) {
+                // "<name>" with element children only: as the steps below would write it.
+                m_state.shapes.push_back(kShapeContainer);
+                Frontier(r.start);
+                Span span;
+                span.start = static_cast<int32_t>(m_size);
+                Put(m_t + r.start, static_cast<size_t>(r.startTagLength - 1));
+                Frontier(r.ContentStart());
+                Put(u">\r\n");
+                span.startTagLength = r.startTagLength;
+                m_stack.push_back({r.firstChild, rec, entry, span, r.End(), r.End() - r.endTagLength, r.start + 1,
+                                   r.startTagLength - 2, false, depth});
+                return Step::Opened;
+            }
             m_state.shapes.push_back(kShapeOther);
         } else if constexpr (M == Mode::InPlace) {
             // Every write below stays within what the first run allowed for: it wrote the same
@@ -661,6 +675,18 @@ private:
             }
         }
         return !blank;  // an empty or blank content is written "<name/>"
+    }
+
+    // The usual container, "<name>" and "</name>" with a plain name around element children
+    // and white space between them: the layout writes both tags as they stand.
+    bool OpensAsItStands(const XmlElementPos& r) {
+        if (r.firstChild == 0) return false;
+        const int32_t nameLength = r.startTagLength - 2;
+        if (nameLength <= 0 || m_t[r.start + 1 + nameLength] != u'>' || !Plain(m_t + r.start + 1, nameLength) ||
+            !SameTags(r, r.start + 1, nameLength))
+            return false;
+        bool text = false, elements = false;
+        return QuickChildren(r, text, elements) && elements && !text;
     }
 
     // The start tag is "<name>" and the end tag "</name>": the layout writes both as they stand.
