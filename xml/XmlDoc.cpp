@@ -910,19 +910,6 @@ char16_t* CXmlDoc::BeginRewrite(int32_t lead, int32_t newLength) {
     return buffer;
 }
 
-void CXmlDoc::RewriteElement(int32_t index, int32_t start, int32_t length, int32_t startTagLength,
-                             int32_t endTagLength) {
-    XmlElementPos& r = Rec(index);
-    r.start = start;
-    r.length = length;
-    r.startTagLength = startTagLength;
-    r.endTagLength = endTagLength;
-    // Depth and first-child mark as linking the element in document order gives them.
-    const XmlElementPos& parent = Rec(r.parent);
-    r.depth = r.parent != 0 ? parent.depth + 1 : 0;
-    r.flags = parent.firstChild == index ? static_cast<uint32_t>(XPOS_FIRST_CHILD) : 0u;
-}
-
 void CXmlDoc::EndRewrite() {
     m_strText.resize(static_cast<size_t>(m_nRewriteLength));
     m_nRewriteLength = -1;

@@ -203,7 +203,17 @@ public:
     //   is as SetTextWithElements leaves it (message empty, cursor cleared, flags kept).
     // Storage is made before anything changes, so after BeginRewrite nothing allocates.
     char16_t* BeginRewrite(int32_t lead, int32_t newLength);
-    void RewriteElement(int32_t index, int32_t start, int32_t length, int32_t startTagLength, int32_t endTagLength);
+    void RewriteElement(int32_t index, int32_t start, int32_t length, int32_t startTagLength, int32_t endTagLength) {
+        XmlElementPos& r = Rec(index);
+        r.start = start;
+        r.length = length;
+        r.startTagLength = startTagLength;
+        r.endTagLength = endTagLength;
+        // Depth and first-child mark as linking the element in document order gives them.
+        const XmlElementPos& parent = Rec(r.parent);
+        r.depth = r.parent != 0 ? parent.depth + 1 : 0;
+        r.flags = parent.firstChild == index ? static_cast<uint32_t>(XPOS_FIRST_CHILD) : 0u;
+    }
     void EndRewrite();
 
     // Reads the node that begins at scan.position into token, moves the position past it and

@@ -498,6 +498,8 @@ TEST(XmlBuild, DirectChildAppendMatchesTheGeneralPath) {
         {"behind the last child", u"<r>\r\n<p>\r\n<a/>\r\n<b>1</b>\r\n</p>\r\n</r>", false, u"c", u"v"},
         {"behind a child that is not the last", u"<r>\r\n<p>\r\n<a/>\r\n<b/>\r\n</p>\r\n</r>", true, u"c", u"x<y&z>"},
         {"empty value", u"<r><p><a/></p></r>", false, u"c", u""},
+        {"a parent followed by a sibling", u"<r>\r\n<p>\r\n<a/>\r\n</p>\r\n<q><z/></q>\r\n</r>", false, u"c", u"7"},
+        {"a single tag followed by a sibling", u"<r><p/><q/></r>", false, u"c", u"8"},
         {"content of text only", u"<r><p>abc  </p></r>", false, u"c", u"1"},
         {"white space running into text", u"<r><p><a/>  x</p></r>", true, u"c", u"2"},
         {"white space running up to the end tag", u"<r><p><a/>\r\n  </p></r>", true, u"c", u"3"},
