@@ -177,6 +177,23 @@ struct Piece {
     bool plain;  // a text without "&" (nothing to undo before escaping)
 };
 
+// An element's spans in the new text, as they become known.
+struct Span {
+    int32_t start = 0, length = 0, startTagLength = 0, endTagLength = 0;
+};
+
+// An element whose children are being written.
+struct Frame {
+    int32_t next;        // the next child's record, 0 when all are written
+    int32_t rec, entry;  // its record and its number among the elements met
+    Span span;           // its spans in the new text, as far as known
+    int32_t end;         // the end of its old text
+    int32_t endTag;      // the offset of its old end tag
+    int32_t nameFrom, nameLength;
+    bool copyEndTag;     // in place: the old end tag is written as it stands
+    size_t depth;
+};
+
 // What the first run finds out, and the scratch buffers the second one reuses for their room.
 struct LayoutState {
     int64_t newLength = 0;
@@ -188,6 +205,7 @@ struct LayoutState {
     std::vector<uint8_t> shapes;
 
     XmlToken token;
+    std::vector<Frame> stack;
     std::vector<Piece> pieces;
     std::vector<std::u16string_view> names;
     std::u16string plain;
@@ -412,31 +430,16 @@ private:
     }
 
     // The element's spans in the new text, as they become known.
-    struct Span {
-        int32_t start = 0, length = 0, startTagLength = 0, endTagLength = 0;
-    };
-    // An element whose children are being written.
-    struct Frame {
-        int32_t next;        // the next child's record, 0 when all are written
-        int32_t rec, entry;  // its record and its number among the elements met
-        Span span;           // its spans in the new text, as far as known
-        int32_t end;         // the end of its old text
-        int32_t endTag;      // the offset of its old end tag
-        int32_t nameFrom, nameLength;
-        bool copyEndTag;     // in place: the old end tag is written as it stands
-        size_t depth;
-    };
-
     enum class Step { Failed, Done, Opened };
 
     // One top-level element and everything inside it, walked with a stack of its own (a
     // document may nest far deeper than the call stack could follow).
     bool Element(int32_t rec) {
-        m_stack.clear();
+        m_state.stack.clear();
         Step step = Begin(rec, 0, 0, 0);
         if (step == Step::Failed) return false;
-        while (!m_stack.empty()) {
-            Frame& f = m_stack.back();
+        while (!m_state.stack.empty()) {
+            Frame& f = m_state.stack.back();
             if (f.next != 0) {
                 const XmlElementPos& child = m_src.PosAt(f.next);  // not rewritten yet
                 const int32_t c = f.next, childStart = child.start, childEnd = child.End();
@@ -465,8 +468,8 @@ private:
             }
             Finish(f.rec, f.entry, f.span);
             const int32_t end = f.end;
-            m_stack.pop_back();
-            if (!m_stack.empty()) {
+            m_state.stack.pop_back();
+            if (!m_state.stack.empty()) {
                 Frontier(end);
                 Put(u"\r\n");
             }
@@ -514,7 +517,7 @@ private:
                 Frontier(r.ContentStart());
                 Put(u">\r\n");
                 span.startTagLength = r.startTagLength;
-                m_stack.push_back({r.firstChild, rec, entry, span, r.End(), r.End() - r.endTagLength, r.start + 1,
+                m_state.stack.push_back({r.firstChild, rec, entry, span, r.End(), r.End() - r.endTagLength, r.start + 1,
                                    r.startTagLength - 2, false, depth});
                 return Step::Opened;
             }
@@ -537,7 +540,7 @@ private:
                 PutMoved(m_t + r.start, static_cast<size_t>(r.startTagLength));
                 Put(u"\r\n");
                 span.startTagLength = r.startTagLength;
-                m_stack.push_back({r.firstChild, rec, entry, span, r.End(), r.End() - r.endTagLength, 0, 0, true, depth});
+                m_state.stack.push_back({r.firstChild, rec, entry, span, r.End(), r.End() - r.endTagLength, 0, 0, true, depth});
                 return Step::Opened;
             }
         }
@@ -619,7 +622,7 @@ private:
             m_state.pieces.resize(firstPiece);
             Put(u">\r\n");
             span.startTagLength = static_cast<int32_t>(m_size) - 2 - span.start;
-            m_stack.push_back({r.firstChild, rec, entry, span, r.End(), r.End() - r.endTagLength, name.nameStart,
+            m_state.stack.push_back({r.firstChild, rec, entry, span, r.End(), r.End() - r.endTagLength, name.nameStart,
                                nameLength, false, depth});
             return Step::Opened;
         } else {
@@ -802,7 +805,6 @@ private:
     int64_t m_frontier = 0;  // the first unit of the old text still to be read
     int32_t m_visited = 0;   // elements met so far
     bool m_tooLong = false;
-    std::vector<Frame> m_stack;
 
     std::u16string m_out;  // separately: the new text and its elements
     std::vector<XmlElementSpan> m_elements;
