@@ -903,9 +903,19 @@ char16_t* CXmlDoc::BeginRewrite(int32_t lead, int32_t newLength) {
     const int64_t room = oldLength + lead;
     if (lead < 0 || newLength < 0 || room > s_nMaxTextLength || newLength > room) return nullptr;
     GrowForNewText(newLength, static_cast<int64_t>(m_nNextFreePos) - 1);
-    m_strText.resize(static_cast<size_t>(room));
+    if (static_cast<size_t>(room) > m_strText.capacity()) {
+        // A new buffer of just that room, the old text copied straight behind the lead.
+        std::u16string fresh;
+        fresh.reserve(static_cast<size_t>(room));
+        fresh.append(static_cast<size_t>(lead), u'\0');
+        fresh.append(m_strText);
+        m_strText.swap(fresh);
+    } else {
+        m_strText.resize(static_cast<size_t>(room));
+        char16_t* buffer = m_strText.data();
+        std::memmove(buffer + lead, buffer, static_cast<size_t>(oldLength) * sizeof(char16_t));
+    }
     char16_t* buffer = m_strText.data();
-    std::memmove(buffer + lead, buffer, static_cast<size_t>(oldLength) * sizeof(char16_t));
     m_nRewriteLength = newLength;
     return buffer;
 }

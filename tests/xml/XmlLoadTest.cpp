@@ -76,34 +76,39 @@ TEST(XmlLoad, RewriteInPlaceGivesWhatSetTextWithElementsGives) {
     expected.SetFlags(XDOC_MODIFIED);
     ASSERT_TRUE(expected.SetTextWithElements(t, spans));
 
-    CXmlDoc doc;
-    doc.SetText(old);
-    doc.SetFlags(XDOC_MODIFIED);
-    doc.NextNode(XNODE_ELEMENT);
-    doc.EnterElement();
-    const int32_t lead = 50;
-    EXPECT_EQ(doc.BeginRewrite(lead, static_cast<int32_t>(old.size()) + lead + 1), nullptr);  // beyond the buffer
-    EXPECT_EQ(doc.GetText(), old);
-    char16_t* buffer = doc.BeginRewrite(lead, static_cast<int32_t>(t.size()));
-    ASSERT_NE(buffer, nullptr);
-    EXPECT_EQ(std::u16string(buffer + lead), old);  // behind the lead, NUL-terminated
-    std::copy(t.begin(), t.end(), buffer);
-    for (size_t i = 0; i < spans.size(); ++i)
-        doc.RewriteElement(static_cast<int32_t>(i + 1), spans[i].start, spans[i].length, spans[i].startTagLength,
-                           spans[i].endTagLength);
-    doc.EndRewrite();
+    // The text buffer either too small for the old text behind the lead or roomy enough.
+    for (const bool roomy : {false, true}) {
+        SCOPED_TRACE(roomy ? "roomy buffer" : "tight buffer");
+        CXmlDoc doc;
+        doc.SetText(old);
+        doc.SetFlags(XDOC_MODIFIED);
+        if (roomy) doc.Reserve(1000);
+        doc.NextNode(XNODE_ELEMENT);
+        doc.EnterElement();
+        const int32_t lead = 50;
+        EXPECT_EQ(doc.BeginRewrite(lead, static_cast<int32_t>(old.size()) + lead + 1), nullptr);  // beyond the buffer
+        EXPECT_EQ(doc.GetText(), old);
+        char16_t* buffer = doc.BeginRewrite(lead, static_cast<int32_t>(t.size()));
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_EQ(std::u16string(buffer + lead), old);  // behind the lead, NUL-terminated
+        std::copy(t.begin(), t.end(), buffer);
+        for (size_t i = 0; i < spans.size(); ++i)
+            doc.RewriteElement(static_cast<int32_t>(i + 1), spans[i].start, spans[i].length, spans[i].startTagLength,
+                               spans[i].endTagLength);
+        doc.EndRewrite();
 
-    EXPECT_EQ(doc.GetText(), t);
-    EXPECT_EQ(doc.GetMessageText(), u"");
-    EXPECT_EQ(doc.GetFlags(), static_cast<uint32_t>(XDOC_MODIFIED));
-    EXPECT_EQ(doc.GetParentPos(), 0);
-    EXPECT_EQ(doc.GetCurType(), 0);
-    EXPECT_EQ(doc.GetCapacity(), expected.GetCapacity());
-    ASSERT_EQ(doc.GetNextFreePos(), expected.GetNextFreePos());
-    for (int32_t i = 0; i < doc.GetNextFreePos(); ++i) {
-        const XmlElementPos& a = doc.PosAt(i);
-        const XmlElementPos& b = expected.PosAt(i);
-        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "record " << i;
+        EXPECT_EQ(doc.GetText(), t);
+        EXPECT_EQ(doc.GetMessageText(), u"");
+        EXPECT_EQ(doc.GetFlags(), static_cast<uint32_t>(XDOC_MODIFIED));
+        EXPECT_EQ(doc.GetParentPos(), 0);
+        EXPECT_EQ(doc.GetCurType(), 0);
+        EXPECT_EQ(doc.GetCapacity(), expected.GetCapacity());
+        ASSERT_EQ(doc.GetNextFreePos(), expected.GetNextFreePos());
+        for (int32_t i = 0; i < doc.GetNextFreePos(); ++i) {
+            const XmlElementPos& a = doc.PosAt(i);
+            const XmlElementPos& b = expected.PosAt(i);
+            EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "record " << i;
+        }
+        EXPECT_TRUE(TreeEqualsFreshParse(doc));
     }
-    EXPECT_TRUE(TreeEqualsFreshParse(doc));
 }
