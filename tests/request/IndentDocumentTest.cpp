@@ -377,6 +377,20 @@ TEST(IndentLimit, RefusedAttributeFailsTheLayout) {
 // Nesting of any depth: the same text as the node-by-node algorithm, or (once the indentation
 // passes the limit) the refusal. A chain of n elements lays out to about 4 n^2 units: with the
 // limit at 8,000,000 units, 1,000 levels fit and 100,000 do not.
+// The layout of a chain of `depth` elements "a", the innermost empty.
+std::u16string ChainLayout(int depth) {
+    std::u16string expected;
+    for (int k = 0; k < depth; ++k) {
+        expected.append(4 * static_cast<size_t>(k), u' ');
+        expected += k + 1 < depth ? u"<a>\r\n" : u"<a/>\r\n";
+    }
+    for (int k = depth - 2; k >= 0; --k) {
+        expected.append(4 * static_cast<size_t>(k), u' ');
+        expected += u"</a>\r\n";
+    }
+    return expected;
+}
+
 class IndentDepth : public ::testing::TestWithParam<int> {};
 
 TEST_P(IndentDepth, SameAsByInsertionOrRefused) {
@@ -396,16 +410,7 @@ TEST_P(IndentDepth, SameAsByInsertionOrRefused) {
     doc.CopyFrom(source);
     ASSERT_TRUE(IndentDocument(doc));
     ExpectSameAsByInsertion(source, doc);
-    std::u16string expected;
-    for (int k = 0; k < depth; ++k) {
-        expected.append(4 * static_cast<size_t>(k), u' ');
-        expected += k + 1 < depth ? u"<a>\r\n" : u"<a/>\r\n";
-    }
-    for (int k = depth - 2; k >= 0; --k) {
-        expected.append(4 * static_cast<size_t>(k), u' ');
-        expected += u"</a>\r\n";
-    }
-    EXPECT_TRUE(doc.GetText() == expected);
+    EXPECT_TRUE(doc.GetText() == ChainLayout(depth));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, IndentDepth, ::testing::Values(2, 1000, 100000));
@@ -439,16 +444,7 @@ TEST(IndentDepthStack, ThousandLevelsOnAQuarterMegabyteStack) {
     pthread_attr_destroy(&attr);
     ASSERT_TRUE(run.parsed);
     EXPECT_TRUE(run.indented);
-    std::u16string expected;
-    for (int k = 0; k < kDepth; ++k) {
-        expected.append(4 * static_cast<size_t>(k), u' ');
-        expected += k + 1 < kDepth ? u"<a>\r\n" : u"<a/>\r\n";
-    }
-    for (int k = kDepth - 2; k >= 0; --k) {
-        expected.append(4 * static_cast<size_t>(k), u' ');
-        expected += u"</a>\r\n";
-    }
-    EXPECT_TRUE(run.text == expected);
+    EXPECT_TRUE(run.text == ChainLayout(kDepth));
 }
 
 }  // namespace
