@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -75,7 +76,7 @@ struct Audit {
         QList<QWidget*> fields;
         for (QWidget* w : children)
             if (w->isVisibleTo(root) && (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
-                                         qobject_cast<QPushButton*>(w)))
+                                         qobject_cast<QComboBox*>(w) || qobject_cast<QPushButton*>(w)))
                 fields << w;
 
         for (QWidget* w : children) {

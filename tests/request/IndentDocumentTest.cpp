@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <pthread.h>
 #include <unistd.h>
 
 using namespace xmltest;
@@ -405,6 +406,20 @@ TEST(IndentLimit, RefusedAttributeFailsTheLayout) {
 // Nesting of any depth: the same text as the node-by-node algorithm, or (once the indentation
 // passes the limit) the refusal. A chain of n elements lays out to about 4 n^2 units: with the
 // limit at 8,000,000 units, 1,000 levels fit and 100,000 do not.
+// The layout of a chain of `depth` elements "a", the innermost empty.
+std::u16string ChainLayout(int depth) {
+    std::u16string expected;
+    for (int k = 0; k < depth; ++k) {
+        expected.append(4 * static_cast<size_t>(k), u' ');
+        expected += k + 1 < depth ? u"<a>\r\n" : u"<a/>\r\n";
+    }
+    for (int k = depth - 2; k >= 0; --k) {
+        expected.append(4 * static_cast<size_t>(k), u' ');
+        expected += u"</a>\r\n";
+    }
+    return expected;
+}
+
 class IndentDepth : public ::testing::TestWithParam<int> {};
 
 TEST_P(IndentDepth, SameAsByInsertionOrRefused) {
@@ -424,18 +439,41 @@ TEST_P(IndentDepth, SameAsByInsertionOrRefused) {
     doc.CopyFrom(source);
     ASSERT_TRUE(IndentDocument(doc));
     ExpectSameAsByInsertion(source, doc);
-    std::u16string expected;
-    for (int k = 0; k < depth; ++k) {
-        expected.append(4 * static_cast<size_t>(k), u' ');
-        expected += k + 1 < depth ? u"<a>\r\n" : u"<a/>\r\n";
-    }
-    for (int k = depth - 2; k >= 0; --k) {
-        expected.append(4 * static_cast<size_t>(k), u' ');
-        expected += u"</a>\r\n";
-    }
-    EXPECT_TRUE(doc.GetText() == expected);
+    EXPECT_TRUE(doc.GetText() == ChainLayout(depth));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, IndentDepth, ::testing::Values(2, 1000, 100000));
+
+// The limit stops a long chain after a few thousand levels, far short of what would exhaust a
+// thread's usual stack, so depth is shown on a small stack instead: a walk that recursed once
+// per level would overflow this one long before the chain's end.
+TEST(IndentDepthStack, ThousandLevelsOnAQuarterMegabyteStack) {
+    constexpr int kDepth = 1000;
+    struct Run {
+        bool parsed = false, indented = false;
+        std::u16string text;
+    } run;
+    auto body = [](void* arg) -> void* {
+        auto* r = static_cast<Run*>(arg);
+        std::u16string text;
+        for (int i = 0; i < kDepth; ++i) text += u"<a>";
+        for (int i = 0; i < kDepth; ++i) text += u"</a>";
+        CXmlDoc doc;
+        r->parsed = doc.SetText(text);
+        if (r->parsed) r->indented = IndentDocument(doc);
+        r->text = doc.GetText();
+        return nullptr;
+    };
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, 256 * 1024), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attr, body, &run), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    ASSERT_TRUE(run.parsed);
+    EXPECT_TRUE(run.indented);
+    EXPECT_TRUE(run.text == ChainLayout(kDepth));
+}
 
 }  // namespace
