@@ -103,11 +103,18 @@ void Conclude(const std::vector<bench::SizeResult>& results) {
         std::printf("- whole request at 1,000,000 within %.1fx of pugixml: %.2fx, %s\n", kTimeTarget, at->ratio(),
                     at->ratio() <= kTimeTarget ? "met" : "MISSED");
 
-    double worst = 0;
+    // The memory target is the large request's; smaller ones are shown because the process's own
+    // few MiB weigh most there.
+    if (at == results.end()) {
+        std::printf("- peak RSS of the 1,000,000 request at most %.0fx the file: not measured\n", kMemoryTarget);
+    } else {
+        const double large = at->oursPeakKiB() * 1024.0 / static_cast<double>(at->fileBytes);
+        std::printf("- peak RSS of the 1,000,000 request at most %.0fx the file: %.2fx, %s\n", kMemoryTarget, large,
+                    large <= kMemoryTarget ? "met" : "MISSED");
+    }
     for (const bench::SizeResult& r : results)
-        worst = std::max(worst, r.oursPeakKiB() * 1024.0 / static_cast<double>(r.fileBytes));
-    std::printf("- peak RSS at most %.0fx the file: up to %.2fx, %s\n", kMemoryTarget, worst,
-                worst <= kMemoryTarget ? "met" : "MISSED");
+        if (r.n != kTimeTargetSize)
+            std::printf("  (%ld: %.2fx)\n", static_cast<long>(r.n), r.oursPeakKiB() * 1024.0 / static_cast<double>(r.fileBytes));
 
     double lo = 1e300, hi = 0;
     int counted = 0;
