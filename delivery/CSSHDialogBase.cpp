@@ -1,7 +1,6 @@
 #include "delivery/CSSHDialogBase.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 
 #include "delivery/SshDialogSupport.h"
 
@@ -49,10 +48,6 @@ void CSSHDialogBase::setUpSharedControls(int remoteDirId, const QString& folderT
     m_toolTip.addControlTip(control(1051), kTipServer);
     m_toolTip.addControlTip(control(1050), folderTip);
     m_toolTip.addControlTip(control(1049), kTipScp2);
-
-    // Enter presses the focused push button, and the default button ("Send...", "Get...") from
-    // anywhere else: Enter on a focused Cancel or "..." must not send.
-    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(true);
 
     if (auto* browse = get<QAbstractButton>(1053))
         connect(browse, &QAbstractButton::clicked, this, [this] { OnBrowseSCP2(); });

@@ -99,7 +99,9 @@ QWidget* makeControl(QWidget* parent, const res::ControlTemplate& c, const Dialo
             w = new QRadioButton(text, parent);
         } else {
             auto* b = new QPushButton(text, parent);
-            b->setAutoDefault(false);
+            // As in the framework's dialogs, a focused push button takes Enter itself; elsewhere
+            // Enter goes to the default button.
+            b->setAutoDefault(true);
             b->setDefault(c.style & DefPushButton);
             w = b;
         }

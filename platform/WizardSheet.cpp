@@ -93,6 +93,7 @@ void WizardSheet::addPage(WizardPage* page)
     page->setSheet(this);
     m_pages.push_back(page);
     m_stack->addWidget(page);
+    m_areaSize = QSize();  // the page area is sized again for the new set of pages
     // The sheet's own texts take the first page's dialog font, the header title in bold.
     if (m_pages.size() == 1) {
         setFont(page->font());
@@ -134,11 +135,7 @@ bool WizardSheet::setActivePage(int index)
     }
     QWidget* hadFocus = focusWidget();
     m_active = index;
-    if (!target->isCreated()) {
-        target->ensureCreated();
-        // As in the framework's dialogs, a focused push button of the page takes Enter itself.
-        for (QPushButton* b : target->findChildren<QPushButton*>()) b->setAutoDefault(true);
-    }
+    target->ensureCreated();
     layOutPageArea();
     m_stack->setCurrentWidget(target);
     QWidget* handedOn = focusWidget();  // where Qt moved it when it was on the page left
@@ -175,15 +172,20 @@ void WizardSheet::layOutPageArea()
 {
     // A Wizard97 sheet has one size on every page: the largest inner page under the header, or
     // an exterior page, which takes the header's place as well and is given the whole area.
+    // Worked out once for the pages added.
     const int band = m_header->sizeHint().height() + m_headerLine->sizeHint().height();
-    QSize area(0, 0);
-    for (const WizardPage* p : m_pages) {
-        const QSize own = p->minimumSize().expandedTo(p->sizeHint());
-        area = area.expandedTo(QSize(own.width(), p->hidesHeader() ? own.height() : band + own.height()));
+    if (!m_areaSize.isValid()) {
+        QSize area(0, 0);
+        for (const WizardPage* p : m_pages) {
+            const QSize own = p->minimumSize().expandedTo(p->sizeHint());
+            area = area.expandedTo(QSize(own.width(), p->hidesHeader() ? own.height() : band + own.height()));
+        }
+        m_areaSize = area;
+        m_area->setFixedSize(area);
+        for (WizardPage* p : m_pages)
+            if (p->hidesHeader()) p->setFixedSize(area);
     }
-    m_area->setFixedSize(area);
-    for (WizardPage* p : m_pages)
-        if (p->hidesHeader()) p->setFixedSize(area);
+    const QSize area = m_areaSize;
 
     const WizardPage* p = activePage();
     const bool header = p && !p->hidesHeader();

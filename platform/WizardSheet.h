@@ -79,6 +79,7 @@ private:
     int m_buttons = 0;
     bool m_closingByCancel = false;
     QWidget* m_area = nullptr;
+    QSize m_areaSize;  // invalid until worked out for the pages added
     QStackedWidget* m_stack = nullptr;
     QWidget* m_header = nullptr;
     QFrame* m_headerLine = nullptr;

@@ -659,45 +659,51 @@ private:
             return nameLength > 0 && tag[nameLength + 1] == u'/' && tag[nameLength + 2] == u'>' &&
                    Plain(tag + 1, nameLength);
         }
-        const int32_t nameLength = r.startTagLength - 2;
-        if (nameLength <= 0 || r.endTagLength != nameLength + 3 || tag[nameLength + 1] != u'>' ||
-            !Plain(tag + 1, nameLength))
-            return false;
-        const char16_t* end = m_t + r.End() - r.endTagLength;
-        if (end[0] != u'<' || end[1] != u'/' || end[nameLength + 2] != u'>' ||
-            std::char_traits<char16_t>::compare(end + 2, tag + 1, static_cast<size_t>(nameLength)) != 0)
-            return false;
-        bool blank = true;
-        for (const char16_t* c = tag + r.startTagLength; c != end; ++c) {
-            if (*c > u'>') {
-                blank = false;
-            } else if (*c == u'<' || *c == u'>' || *c == u'&' || *c == 0) {
-                return false;
-            } else if (!IsWs(*c)) {
-                blank = false;
-            }
-        }
-        return !blank;  // an empty or blank content is written "<name/>"
+        if (!PlainTags(r)) return false;
+        bool blank = true, amp = false;
+        return ScanLeaf(r.ContentStart(), r.End() - r.endTagLength, blank, amp) && !amp &&
+               !blank;  // an empty or blank content is written "<name/>"
     }
 
     // The usual container, "<name>" and "</name>" with a plain name around element children
     // and white space between them: the layout writes both tags as they stand.
     bool OpensAsItStands(const XmlElementPos& r) {
-        if (r.firstChild == 0) return false;
-        const int32_t nameLength = r.startTagLength - 2;
-        if (nameLength <= 0 || m_t[r.start + 1 + nameLength] != u'>' || !Plain(m_t + r.start + 1, nameLength) ||
-            !SameTags(r, r.start + 1, nameLength))
-            return false;
+        if (r.firstChild == 0 || !PlainTags(r)) return false;
         bool text = false, elements = false;
         return QuickChildren(r, text, elements) && elements && !text;
+    }
+
+    // "<name>" and "</name>" with a plain name: both tags can be written as they stand.
+    bool PlainTags(const XmlElementPos& r) const {
+        const int32_t nameLength = r.startTagLength - 2;
+        return nameLength > 0 && m_t[r.start + 1 + nameLength] == u'>' && Plain(m_t + r.start + 1, nameLength) &&
+               SameTags(r, r.start + 1, nameLength);
     }
 
     // The start tag is "<name>" and the end tag "</name>": the layout writes both as they stand.
     bool SameTags(const XmlElementPos& r, int32_t nameFrom, int32_t nameLength) const {
         if (r.startTagLength != nameLength + 2 || r.endTagLength != nameLength + 3) return false;
         const char16_t* end = m_t + r.End() - r.endTagLength;
-        return std::u16string_view(end + 2, static_cast<size_t>(nameLength)) ==
-               std::u16string_view(m_t + nameFrom, static_cast<size_t>(nameLength));
+        return end[0] == u'<' && end[1] == u'/' && end[nameLength + 2] == u'>' &&
+               std::u16string_view(end + 2, static_cast<size_t>(nameLength)) ==
+                   std::u16string_view(m_t + nameFrom, static_cast<size_t>(nameLength));
+    }
+
+    // A leaf's content from..to as one text or white-space node: false when it holds "<", ">"
+    // or NUL (a '>' ends a text node, and a reference may not reach across it); else whether it
+    // is blank and whether it holds "&", in one pass.
+    bool ScanLeaf(int32_t from, int32_t to, bool& blank, bool& amp) const {
+        for (const char16_t* c = m_t + from; c != m_t + to; ++c) {
+            const char16_t ch = *c;
+            if (ch > u'>') {
+                blank = false;
+                continue;
+            }
+            if (ch == u'<' || ch == u'>' || ch == 0) return false;
+            if (ch == u'&') amp = true;
+            if (!IsWs(ch)) blank = false;
+        }
+        return true;
     }
 
     static bool IsWs(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
@@ -716,19 +722,9 @@ private:
         const int32_t endTag = r.End() - r.endTagLength;
         if (r.endTagLength < 3 || m_t[endTag] != u'<' || m_t[endTag + 1] != u'/') return false;
         if (r.firstChild == 0) {
-            const std::u16string_view content(m_t + from, static_cast<size_t>(endTag - from));
-            // A '>' ends a text node (and a reference may not reach across it): tokenizer.
-            bool blank = true, amp = false;  // one pass for all questions
-            for (char16_t ch : content) {
-                if (ch > u'>') {
-                    blank = false;
-                    continue;
-                }
-                if (ch == u'<' || ch == u'>' || ch == 0) return false;
-                if (ch == u'&') amp = true;
-                if (!IsWs(ch)) blank = false;
-            }
-            if (content.empty()) return true;
+            bool blank = true, amp = false;
+            if (!ScanLeaf(from, endTag, blank, amp)) return false;  // the tokenizer tells
+            if (from == endTag) return true;
             text = !blank;
             m_state.pieces.push_back({text ? XTOK_TEXT : XTOK_WHITESPACE, from, endTag - from, !amp});
             return true;

@@ -530,19 +530,8 @@ bool CXmlDoc::AppendChildElement(std::u16string_view name, std::u16string_view v
     xmlimpl::SetFreshRecord(Rec(rec), offset, static_cast<int32_t>(length), startTag,
                             value.empty() ? 0 : static_cast<int32_t>(n + 3));
     LinkPosition(parent, reference, rec);
-    const int32_t delta = static_cast<int32_t>(spliced) - (oneTag ? 1 : 0);
-    // The usual append: the element and each of its ancestors is the last child of its parent,
-    // so nothing but end tags follows and only the ancestors grow (what ShiftPositions does then).
-    bool last = true;
-    for (int32_t x = rec; x != 0 && last; x = Rec(x).parent) last = Rec(x).nextSibling == 0;
-    if (last) {
-        for (int32_t a = parent;; a = Rec(a).parent) {
-            Rec(a).length += delta;
-            if (a == 0) break;
-        }
-    } else {
-        ShiftPositions(rec, delta, false);
-    }
+    // In the usual append nothing but end tags follows, and this only stretches the ancestors.
+    ShiftPositions(rec, static_cast<int32_t>(spliced) - (oneTag ? 1 : 0), false);
 
     m_nCurOffset = 0;
     m_nCurLength = 0;
