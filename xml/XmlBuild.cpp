@@ -530,7 +530,6 @@ bool CXmlDoc::AppendChildElement(std::u16string_view name, std::u16string_view v
     xmlimpl::SetFreshRecord(Rec(rec), offset, static_cast<int32_t>(length), startTag,
                             value.empty() ? 0 : static_cast<int32_t>(n + 3));
     LinkPosition(parent, reference, rec);
-    // In the usual append nothing but end tags follows, and this only stretches the ancestors.
     ShiftPositions(rec, static_cast<int32_t>(spliced) - (oneTag ? 1 : 0), false);
 
     m_nCurOffset = 0;

@@ -262,6 +262,18 @@ void CXmlDoc::LinkPosition(int32_t parent, int32_t after, int32_t pos) {
 
 void CXmlDoc::ShiftPositions(int32_t pos, int32_t delta, bool skipChildren) {
     if (pos == 0 || Rec(pos).startTagLength == 0) return;
+    // The usual append: pos has nothing inside it to move, and it and each of its ancestors is
+    // the last child of its parent, so nothing but end tags follows: only the ancestors grow.
+    if (skipChildren || Rec(pos).firstChild == 0) {
+        bool last = true;
+        for (int32_t x = pos; x != 0 && last; x = Rec(x).parent) last = Rec(x).nextSibling == 0;
+        if (last) {
+            for (int32_t a = Rec(pos).parent;; a = Rec(a).parent) {
+                Rec(a).length += delta;
+                if (a == 0) return;
+            }
+        }
+    }
     int32_t anc = Rec(pos).parent;
     int32_t r = pos;
     for (;;) {
