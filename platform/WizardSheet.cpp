@@ -138,27 +138,30 @@ bool WizardSheet::setActivePage(int index)
     target->ensureCreated();
     layOutPageArea();
     m_stack->setCurrentWidget(target);
-    QWidget* handedOn = focusWidget();  // where Qt moved it when it was on the page left
     updateHeader();
     target->onSetActive();
-    keepFocus(hadFocus, handedOn);
+    placeFocus(hadFocus);
     return true;
 }
 
-void WizardSheet::keepFocus(QWidget* hadFocus, QWidget* handedOn)
+void WizardSheet::placeFocus(QWidget* hadFocus)
 {
-    // When the change took the focus away (it was on the page left, or on a button now disabled
-    // or hidden), Qt hands it on to the next control in the chain, often Cancel, where Enter
-    // would cancel. It goes to the button in force instead, or while that is disabled into the
-    // new page (its first tab stop, else the page itself), unless the page placed it itself.
-    if (hadFocus && hadFocus->isVisibleTo(this) && hadFocus->isEnabled()) return;
-    WizardPage* p = activePage();
-    if (QWidget* now = focusWidget(); now && now != handedOn && p->isAncestorOf(now)) return;
+    // While the page and its buttons are switched, Qt hands the focus on each time the focused
+    // widget is hidden or disabled: often to Cancel, or to the page's first push button, where
+    // Enter would do something else than the button in force. So the focus is placed anew:
+    // a sheet button that had it and is still usable keeps it; else the button in force takes
+    // it, or while that is disabled the new page (its first tab stop, else the page itself).
+    const bool sheetButton = hadFocus == m_back || hadFocus == m_next || hadFocus == m_finish || hadFocus == m_cancel;
+    if (sheetButton && hadFocus->isVisibleTo(this) && hadFocus->isEnabled()) {
+        hadFocus->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     QPushButton* inForce = (m_buttons & PSWIZB_FINISH) ? m_finish : m_next;
     if (inForce->isEnabled()) {
         inForce->setFocus(Qt::OtherFocusReason);
         return;
     }
+    WizardPage* p = activePage();
     for (QWidget* w = p->nextInFocusChain(); w && w != p; w = w->nextInFocusChain()) {
         if (p->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled()) {
             w->setFocus(Qt::TabFocusReason);
@@ -216,14 +219,18 @@ void WizardSheet::updateHeader()
 void WizardSheet::setWizardButtons(int flags)
 {
     m_buttons = flags;
-    m_back->setEnabled(flags & PSWIZB_BACK);
     const bool finish = flags & PSWIZB_FINISH;
-    m_finish->setVisible(finish);
-    m_next->setVisible(!finish);
-    m_finish->setEnabled(finish);
-    m_next->setEnabled(!finish && (flags & PSWIZB_NEXT));
+    QPushButton* inForce = finish ? m_finish : m_next;
+    QPushButton* other = finish ? m_next : m_finish;
+    // The button in force is shown, enabled and default before the other one goes, so that a
+    // focus on the other passes to it rather than down the tab chain.
+    inForce->setVisible(true);
+    inForce->setEnabled(finish || (flags & PSWIZB_NEXT));
     // Enter presses the button in force; a disabled one takes it and does nothing.
-    (finish ? m_finish : m_next)->setDefault(true);
+    inForce->setDefault(true);
+    other->setEnabled(false);
+    other->setVisible(false);
+    m_back->setEnabled(flags & PSWIZB_BACK);
 }
 
 void WizardSheet::follow(const WizardStep& step, int delta)

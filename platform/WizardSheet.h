@@ -71,7 +71,7 @@ private:
     void follow(const class WizardStep& step, int delta);
     void updateHeader();
     void layOutPageArea();
-    void keepFocus(QWidget* hadFocus, QWidget* handedOn);
+    void placeFocus(QWidget* hadFocus);
 
     std::vector<WizardPage*> m_pages;
     int m_active = -1;

@@ -244,10 +244,10 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 
 // A key as the user types it: to the focused control, or to the window when nothing has focus.
-void press(LumarqSheet& s, Qt::Key key)
+void press(LumarqSheet& s, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     QWidget* f = QApplication::focusWidget();
-    QTest::keyClick(f ? f : &s, key);
+    QTest::keyClick(f ? f : &s, key, mods);
 }
 
 class EnterKeyRoad : public EnterKeyTest {};
@@ -289,6 +289,80 @@ TEST_F(EnterKeyRoad, EnterOnTheFinishPageFinishes)
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_EQ(sheet.result(), QDialog::Accepted);
     EXPECT_TRUE(boxes.calls.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// How the user leaves the completed request-file page for the finish page.
+struct ReachFinish {
+    const char* name;
+    std::function<void(LumarqSheet&)> go;
+};
+
+void PrintTo(const ReachFinish& c, std::ostream* os) { *os << c.name; }
+
+class EnterOnFinishPage : public ::testing::TestWithParam<ReachFinish> {
+protected:
+    SettingsSandbox settings;
+    MessageBoxRecorder boxes;
+    QTemporaryDir requests;
+};
+
+// However the finish page was reached, the focus ends on Finish, so the next Enter finishes
+// rather than pressing the page's first push button ("View Request...").
+TEST_P(EnterOnFinishPage, EnterFinishes)
+{
+    LumarqSheet sheet;
+    sheet.start();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    toRequestFile(sheet, requests.path(), QStringLiteral("42"));
+    ASSERT_FALSE(HasFatalFailure());
+    GetParam().go(sheet);
+    ASSERT_EQ(sheet.activeIndex(), 11);
+    EXPECT_EQ(QApplication::focusWidget(), sheet.finishButton());
+    press(sheet, Qt::Key_Return);
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, EnterOnFinishPage,
+    ::testing::Values(ReachFinish{"ClickOnNext", [](LumarqSheet& s) { clickNext(s); }},
+                      ReachFinish{"SpaceOnFocusedNext",
+                                  [](LumarqSheet& s) {
+                                      s.nextButton()->setFocus(Qt::TabFocusReason);
+                                      press(s, Qt::Key_Space);
+                                  }},
+                      ReachFinish{"EnterOnFocusedNext",
+                                  [](LumarqSheet& s) {
+                                      s.nextButton()->setFocus(Qt::TabFocusReason);
+                                      press(s, Qt::Key_Return);
+                                  }},
+                      ReachFinish{"AltN",
+                                  [](LumarqSheet& s) {
+                                      press(s, Qt::Key_N, Qt::AltModifier);
+                                      // A mnemonic clicks the button a moment later, as on screen.
+                                      EXPECT_TRUE(QTest::qWaitFor([&] { return s.activeIndex() == 11; }, 2000));
+                                  }},
+                      ReachFinish{"EnterFromField", [](LumarqSheet& s) { press(s, Qt::Key_Return); }}),
+    [](const ::testing::TestParamInfo<ReachFinish>& i) { return std::string(i.param.name); });
+
+// A push button the user moves to on the finish page takes Enter itself.
+TEST_F(EnterKeyRoad, ChosenButtonOnTheFinishPageTakesEnter)
+{
+    LumarqSheet sheet;
+    sheet.start();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    toRequestFile(sheet, requests.path(), QStringLiteral("42"));
+    ASSERT_FALSE(HasFatalFailure());
+    clickNext(sheet);
+    ASSERT_EQ(sheet.activeIndex(), 11);
+    sheet.backButton()->setFocus(Qt::TabFocusReason);
+    press(sheet, Qt::Key_Return);
+    EXPECT_EQ(sheet.activeIndex(), 10);
 }
 
 }  // namespace
