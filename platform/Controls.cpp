@@ -78,7 +78,7 @@ QWidget* makeControl(QWidget* parent, const res::ControlTemplate& c, const Dialo
         if (c.style & Bitmap) {
             auto* l = new QLabel(parent);
             l->setPixmap(QPixmap(QStringLiteral(":/res/images/%1.png").arg(c.bitmap)));
-            l->setScaledContents(true);
+            l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             if (c.style & Border) l->setFrameStyle(QFrame::Box | QFrame::Plain);
             w = l;
         } else if (c.style & BlackFrame) {
@@ -127,6 +127,8 @@ QWidget* makeControl(QWidget* parent, const res::ControlTemplate& c, const Dialo
     }
     }
     QRect r = du.toPixels(c.x, c.y, c.cx, c.cy);
+    // A picture keeps its bitmap's size, whatever the dialog units: wider units must not stretch it.
+    if (auto* l = qobject_cast<QLabel*>(w); l && (c.style & res::Bitmap)) r.setSize(l->pixmap().size());
     if (c.cls == CtlClass::ComboBox) r.setHeight(du.toPixels(0, 14).y());  // template height is the drop-down's
     w->setGeometry(r);
     const bool tab = (c.style & TabStop) && !(c.style & NoTabStop);

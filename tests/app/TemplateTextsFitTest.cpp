@@ -189,6 +189,32 @@ TEST_P(TemplateTextsFit, EveryVisibleTextFitsItsControl)
     EXPECT_GT(audit.texts, 80) << "every page and dialog was looked at";
 }
 
+// The pages' side picture is its bitmap at its own size, drawn unscaled inside the border from
+// the rectangle's top left, however wide the dialog units grow: its circle stays a circle.
+TEST_P(TemplateTextsFit, SidePictureKeepsItsBitmapsSize)
+{
+    LumarqSheet sheet;
+    sheet.start();
+    int pictures = 0;
+    for (int i = 1; i < sheet.pageCount(); ++i) {
+        platform::WizardPage* page = sheet.page(i);
+        page->ensureCreated();
+        for (QLabel* l : page->findChildren<QLabel*>()) {
+            if (l->pixmap().isNull()) continue;
+            ++pictures;
+            const QImage bitmap = l->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+            EXPECT_EQ(l->geometry(), QRect(QPoint(0, 0), bitmap.size())) << "page " << i;
+            const QImage shown = l->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            int differing = 0;
+            for (int y = 0; y + 2 < shown.height() && y < bitmap.height(); ++y)
+                for (int x = 0; x + 2 < shown.width() && x < bitmap.width(); ++x)
+                    differing += shown.pixel(x + 1, y + 1) != bitmap.pixel(x, y);
+            EXPECT_EQ(differing, 0) << "page " << i << ": the picture is not its bitmap, unscaled";
+        }
+    }
+    EXPECT_EQ(pictures, sheet.pageCount() - 1) << "every page but the welcome page has one";
+}
+
 INSTANTIATE_TEST_SUITE_P(Fonts, TemplateTextsFit, testing::Values(Faces::Present, Faces::Absent),
                          [](const testing::TestParamInfo<Faces>& i) {
                              return i.param == Faces::Present ? "FacesPresent" : "FacesAbsent";
