@@ -28,6 +28,11 @@ void CSSHDialogBase::readSettings(const char* extraName, CRegistryString* extraS
     m_strSCP2Location = m_regSCP2Location.Get();
 }
 
+bool CSSHDialogBase::userAndServerFilledIn() const
+{
+    return !m_strUserName.isEmpty() && !m_strUserName.contains(u':') && !m_strServer.isEmpty();
+}
+
 void CSSHDialogBase::doDataExchange(platform::DataExchange& dx)
 {
     dx.text(1052, m_strUserName);

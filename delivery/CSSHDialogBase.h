@@ -36,6 +36,9 @@ protected:
     // is read between the remote folder and the program.
     void readSettings(const char* extraName = nullptr, CRegistryString* extraSetting = nullptr,
                       QString* extraText = nullptr);
+    // Both filled in, and the user name one that the secure-copy address can hold: a ":" in it
+    // would end the address early and name another host (user@host:dir splits at the first ":").
+    bool userAndServerFilledIn() const;
     // The folder fields between server and program, in the order they are exchanged.
     virtual void exchangeFolders(platform::DataExchange& dx) = 0;
     // Builds the controls, the header, the tips (folderTip on 1050), the program's browse

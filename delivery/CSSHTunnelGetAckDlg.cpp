@@ -52,7 +52,7 @@ void CSSHTunnelGetAckDlg::OnBrowseLocalDir()
 void CSSHTunnelGetAckDlg::onOK()
 {
     updateData(true);
-    if (m_strUserName.isEmpty() || m_strServer.isEmpty()) {
+    if (!userAndServerFilledIn()) {
         platform::messageBox(this, kFillInUserAndServer);
         return;
     }

@@ -32,7 +32,7 @@ bool CSSHTunnelPropertiesDlg::onInitDialog()
 void CSSHTunnelPropertiesDlg::onOK()
 {
     updateData(true);
-    if (m_strUserName.isEmpty() || m_strServer.isEmpty()) {
+    if (!userAndServerFilledIn()) {
         platform::messageBox(this, kFillInUserAndServer);
         return;
     }

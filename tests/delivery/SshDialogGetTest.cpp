@@ -136,6 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
     Get, SshDialogGetChecks,
     testing::Values(
         GetCase{"EmptyUser", "", Local::Folder, Location::FoundOnPath, 0, kFillIn, kExclamation, false, false, false},
+        GetCase{"UserWithColon", "me@10.0.0.5:", Local::Folder, Location::FoundOnPath, 0, kFillIn, kExclamation, false, false, false},
+        GetCase{"UserWithAtPasses", "me@corp", Local::Folder, Location::FoundOnPath, 0, nullptr, 0, true, true, true},
         GetCase{"FolderMissing", "alice", Local::Missing, Location::FoundOnPath, 0, kNoFolder, kExclamation, false, false, false},
         GetCase{"FolderTestedBeforeProgram", "alice", Local::Missing, Location::Missing, 0, kNoFolder, kExclamation, false, false, false},
         GetCase{"ProgramMissing", "alice", Local::Folder, Location::Missing, 0, kNotAccessible, kExclamation, false, false, false},

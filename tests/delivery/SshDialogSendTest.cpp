@@ -160,6 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SendCase{"EmptyUser", "", nullptr, Location::FoundOnPath, true, Scp2StandIn::RemoveSource, kFillIn, kExclamation, false, false, false},
         SendCase{"EmptyServer", "alice", "", Location::FoundOnPath, true, Scp2StandIn::RemoveSource, kFillIn, kExclamation, false, false, false},
+        // A ":" would end the address early: "me@10.0.0.5:@server:" reaches 10.0.0.5.
+        SendCase{"UserWithColon", "me@10.0.0.5:", nullptr, Location::FoundOnPath, true, Scp2StandIn::RemoveSource, kFillIn, kExclamation, false, false, false},
+        SendCase{"UserWithAtPasses", "me@corp", nullptr, Location::FoundOnPath, true, Scp2StandIn::RemoveSource, kPosted, kExclamation, true, true, true},
         SendCase{"BlankUserPasses", "   ", nullptr, Location::FoundOnPath, true, Scp2StandIn::RemoveSource, kPosted, kExclamation, true, true, true},
         SendCase{"ProgramMissing", "alice", nullptr, Location::Missing, true, Scp2StandIn::RemoveSource, kNotAccessible, kExclamation, false, false, false},
         SendCase{"ProgramEmpty", "alice", nullptr, Location::Empty, true, Scp2StandIn::RemoveSource, kNotAccessible, kExclamation, false, false, false},
