@@ -466,7 +466,7 @@ private:
             } else {
                 EndTag(f.span, m_t + f.nameFrom, f.nameLength);
             }
-            Finish(f.rec, f.entry, f.span);
+            Finish(f.rec, f.entry, f.span, f.depth);
             const int32_t end = f.end;
             m_state.stack.pop_back();
             if (!m_state.stack.empty()) {
@@ -477,10 +477,11 @@ private:
         return true;
     }
 
-    // The element's spans are all known.
-    void Finish(int32_t rec, int32_t entry, const Span& span) {
+    // The element's spans are all known; `depth` is its level in the layout.
+    void Finish(int32_t rec, int32_t entry, const Span& span, size_t depth) {
         if constexpr (M == Mode::InPlace) {
-            m_src.RewriteElement(rec, span.start, span.length, span.startTagLength, span.endTagLength);
+            m_src.RewriteElement(rec, span.start, span.length, span.startTagLength, span.endTagLength,
+                                 static_cast<int32_t>(depth));
         } else if constexpr (M == Mode::Separate) {
             XmlElementSpan& e = m_elements[static_cast<size_t>(entry - 1)];
             e.length = span.length;
@@ -489,6 +490,7 @@ private:
         }
         (void)rec;
         (void)entry;
+        (void)depth;
     }
 
     // Writes record rec, the `entry`-th element met (1, 2, ...) inside the element `parentEntry`
@@ -530,7 +532,7 @@ private:
                 Frontier(r.End());
                 const int32_t start = static_cast<int32_t>(m_size);
                 PutMoved(m_t + r.start, static_cast<size_t>(r.length));
-                m_src.RewriteElement(rec, start, r.length, r.startTagLength, r.endTagLength);
+                m_src.RewriteElement(rec, start, r.length, r.startTagLength, r.endTagLength, static_cast<int32_t>(depth));
                 return Step::Done;
             }
             if (shape == kShapeContainer) {
@@ -631,7 +633,7 @@ private:
             Put(u"/>");
             span.length = span.startTagLength = static_cast<int32_t>(m_size) - span.start;
         }
-        Finish(rec, entry, span);
+        Finish(rec, entry, span, depth);
         return Step::Done;
     }
 

@@ -196,23 +196,25 @@ public:
     //   never reaching a unit it has still to read, and needs the old records only up to the
     //   moment it rewrites them. Null, with nothing changed, when newLength or the buffer would
     //   pass MaxTextLength(), or newLength exceeds the buffer.
-    //   RewriteElement(index, ...): the element's spans in the new text; the elements are
-    //   rewritten in document order, which must be their index order (1, 2, ... as handed out,
-    //   none released), each keeping its place in the tree.
+    //   RewriteElement(index, ..., depth): the element's spans in the new text and its depth in
+    //   the new layout; the elements are rewritten in document order, which must be their index
+    //   order (1, 2, ... as handed out, none released), each keeping its place in the tree.
     //   EndRewrite(): the text becomes the first newLength units of the buffer, and the document
     //   is as SetTextWithElements leaves it (message empty, cursor cleared, flags kept).
     // Storage is made before anything changes, so after BeginRewrite nothing allocates.
     char16_t* BeginRewrite(int32_t lead, int32_t newLength);
-    void RewriteElement(int32_t index, int32_t start, int32_t length, int32_t startTagLength, int32_t endTagLength) {
+    void RewriteElement(int32_t index, int32_t start, int32_t length, int32_t startTagLength, int32_t endTagLength,
+                        int32_t depth) {
         XmlElementPos& r = Rec(index);
         r.start = start;
         r.length = length;
         r.startTagLength = startTagLength;
         r.endTagLength = endTagLength;
-        // Depth and first-child mark as linking the element in document order gives them.
-        const XmlElementPos& parent = Rec(r.parent);
-        r.depth = r.parent != 0 ? parent.depth + 1 : 0;
-        r.flags = parent.firstChild == index ? static_cast<uint32_t>(XPOS_FIRST_CHILD) : 0u;
+        // The depth comes from the writer: a parent is rewritten after its children, and the
+        // depth it still holds may be stale (the parser's recovery leaves it so below the
+        // elements it moves). The first-child mark as linking in document order gives it.
+        r.depth = depth;
+        r.flags = Rec(r.parent).firstChild == index ? static_cast<uint32_t>(XPOS_FIRST_CHILD) : 0u;
     }
     void EndRewrite();
 

@@ -58,9 +58,12 @@ void CheckRecords(const CXmlDoc& doc) {
     }
 }
 
+// An element's place in the tree and every word of its record but the links (which number
+// records, and two documents may number them otherwise).
 struct Shape {
     int parent;
-    int32_t start, length, startTag, endTag;
+    int32_t start, length, startTag, endTag, depth;
+    uint32_t flags;
     bool operator==(const Shape&) const = default;
 };
 
@@ -75,7 +78,7 @@ std::vector<Shape> ShapeOf(const CXmlDoc& doc) {
         todo.pop_back();
         const XmlElementPos& r = doc.PosAt(rec);
         const int me = static_cast<int>(out.size());
-        out.push_back({parent, r.start, r.length, r.startTagLength, r.endTagLength});
+        out.push_back({parent, r.start, r.length, r.startTagLength, r.endTagLength, r.depth, r.flags});
         kids.clear();
         for (int32_t c = r.firstChild; c; c = doc.PosAt(c).nextSibling) kids.emplace_back(c, me);
         todo.insert(todo.end(), kids.rbegin(), kids.rend());

@@ -276,6 +276,27 @@ INSTANTIATE_TEST_SUITE_P(
         IndentCase{"UnquotedAttribute", u"<r a=1><b/></r>", Lines({u"<r a=\"1\">", u"    <b/>", u"</r>"}), false}),
     [](const ::testing::TestParamInfo<IndentCase>& i) { return std::string(i.param.name); });
 
+// Documents the parser had to recover: an element without an end tag ends with its start tag,
+// its children following it as siblings, their descendants with them. The records of both
+// routes are compared word by word (depths and flags too) and with a fresh parse.
+INSTANTIATE_TEST_SUITE_P(
+    Recovered, IndentTable,
+    ::testing::Values(
+        IndentCase{"UnclosedAboveANest", u"<r><a><b><c><d><e/></d></c></r>",
+                   Lines({u"<r>", u"    <a/>", u"    <b/>", u"    <c>", u"        <d>", u"            <e/>", u"        </d>",
+                          u"    </c>", u"</r>"}),
+                   false},
+        // Elements with attributes and escaped text take the general path, not the copy.
+        IndentCase{"UnclosedAboveAttributesAndText", u"<r><a><b><c/></b><d><e k='v'><g><f x='1'>&amp;</f></g></e></d></r>",
+                   Lines({u"<r>", u"    <a/>", u"    <b>", u"        <c/>", u"    </b>", u"    <d>", u"        <e k=\"v\">",
+                          u"            <g>", u"                <f x=\"1\">&amp;</f>", u"            </g>", u"        </e>",
+                          u"    </d>", u"</r>"}),
+                   false},
+        // Unclosed up to the end: several top-level elements, laid out into a new text.
+        IndentCase{"UnclosedAtTheEnd", u"<r><a><b><c><d/></c></b>",
+                   Lines({u"<r/>", u"<a/>", u"<b>", u"    <c>", u"        <d/>", u"    </c>", u"</b>"}), false}),
+    [](const ::testing::TestParamInfo<IndentCase>& i) { return std::string(i.param.name); });
+
 TEST(IndentDocument, EmptyDocument) {
     CXmlDoc doc;
     IndentDocument(doc);

@@ -92,9 +92,12 @@ TEST(XmlLoad, RewriteInPlaceGivesWhatSetTextWithElementsGives) {
         ASSERT_NE(buffer, nullptr);
         EXPECT_EQ(std::u16string(buffer + lead), old);  // behind the lead, NUL-terminated
         std::copy(t.begin(), t.end(), buffer);
-        for (size_t i = 0; i < spans.size(); ++i)
+        std::vector<int32_t> depths;
+        for (size_t i = 0; i < spans.size(); ++i) {
+            depths.push_back(spans[i].parent ? depths[static_cast<size_t>(spans[i].parent - 1)] + 1 : 0);
             doc.RewriteElement(static_cast<int32_t>(i + 1), spans[i].start, spans[i].length, spans[i].startTagLength,
-                               spans[i].endTagLength);
+                               spans[i].endTagLength, depths.back());
+        }
         doc.EndRewrite();
 
         EXPECT_EQ(doc.GetText(), t);
