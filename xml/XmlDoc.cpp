@@ -701,6 +701,7 @@ int32_t CXmlDoc::ParseElements(int32_t parent, XmlScanState& scan) {
     int32_t open = 0;
     int32_t c = parent;
     int32_t result = 0;
+    bool movedSubtrees = false;  // recovery moved elements that have children of their own
 
     auto error = [&](const std::u16string& text) {
         if (m_strMessage.empty()) m_strMessage = text;
@@ -733,6 +734,7 @@ int32_t CXmlDoc::ParseElements(int32_t parent, XmlScanState& scan) {
                 const int32_t following = rc.nextSibling;
                 rc.parent = target;
                 rc.depth = targetDepth;
+                movedSubtrees |= rc.firstChild != 0;
                 rc.flags &= ~XPOS_FIRST_CHILD;
                 rc.prevSibling = tail;
                 Rec(tail).nextSibling = ch;
@@ -816,6 +818,23 @@ int32_t CXmlDoc::ParseElements(int32_t parent, XmlScanState& scan) {
                 recover(0);
             }
             break;
+        }
+    }
+    // The children of a moved element still hold the depths of their old place. Set them all
+    // once here, rather than at every recovery, where the same subtree may move again and again.
+    if (movedSubtrees) {
+        for (int32_t top = result; top != 0; top = Rec(top).nextSibling) {
+            for (int32_t x = top;;) {
+                XmlElementPos& rx = Rec(x);
+                rx.depth = rx.parent != 0 ? Rec(rx.parent).depth + 1 : 0;
+                if (rx.firstChild != 0) {
+                    x = rx.firstChild;
+                    continue;
+                }
+                while (x != top && Rec(x).nextSibling == 0) x = Rec(x).parent;
+                if (x == top) break;
+                x = Rec(x).nextSibling;
+            }
         }
     }
     return result;

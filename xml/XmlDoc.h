@@ -210,9 +210,9 @@ public:
         r.length = length;
         r.startTagLength = startTagLength;
         r.endTagLength = endTagLength;
-        // The depth comes from the writer: a parent is rewritten after its children, and the
-        // depth it still holds may be stale (the parser's recovery leaves it so below the
-        // elements it moves). The first-child mark as linking in document order gives it.
+        // The depth comes from the writer, whose level is the layout's own: a parent is
+        // rewritten after its children, so its record is no place to take it from. The
+        // first-child mark as linking in document order gives it.
         r.depth = depth;
         r.flags = Rec(r.parent).firstChild == index ? static_cast<uint32_t>(XPOS_FIRST_CHILD) : 0u;
     }

@@ -43,6 +43,7 @@ void CheckRecords(const CXmlDoc& doc) {
             CHECK(++visited < doc.GetNextFreePos());
             const XmlElementPos& rc = doc.PosAt(c);
             CHECK(rc.parent == p);
+            CHECK(rc.depth == (p != 0 ? rp.depth + 1 : 0));
             CHECK(((rc.flags & XPOS_FIRST_CHILD) != 0) == (c == rp.firstChild));
             if (c != rp.firstChild) CHECK(rc.prevSibling == prev);
             CHECK(rc.startTagLength > 0 && rc.endTagLength >= 0);

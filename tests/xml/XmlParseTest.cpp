@@ -16,6 +16,8 @@ struct ParseCase {
     uint32_t flags = 0;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
 class XmlParseTable : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(XmlParseTable, ResultAndMessage) {
@@ -106,6 +108,18 @@ INSTANTIATE_TEST_SUITE_P(
                       for (int32_t k = E(d, 1).firstChild; k; k = E(d, k).nextSibling) names.push_back(d.GetTagNameAt(k));
                       EXPECT_EQ(names, (std::vector<std::u16string>{u"a", u"b", u"c", u"d"}));
                       EXPECT_EQ(E(d, E(d, 1).firstChild).prevSibling, 5);
+                  }},
+        // Moved elements take their children along, each a level up (the links check depths).
+        ParseCase{"RecoveryMovesWholeSubtrees", u"<r><a><b><c><d><e/></d></c></r>", false,
+                  u"End tag 'r' at offset 27 does not match start tag 'b' at offset 6",
+                  [](const CXmlDoc& d) {
+                      EXPECT_EQ(E(d, 4).parent, 1);
+                      EXPECT_EQ(E(d, 6).depth, 3);
+                  }},
+        ParseCase{"UnendedRootMovesSubtreeToTop", u"<a><b><c><d/></c></b>", false, u"Root element has sibling",
+                  [](const CXmlDoc& d) {
+                      EXPECT_EQ(E(d, 2).depth, 0);
+                      EXPECT_EQ(E(d, 4).depth, 2);
                   }},
         ParseCase{"InnerErrorMovesUp", u"<r><a></x></r>", false, u"No start tag for end tag 'x' at offset 6",
                   [](const CXmlDoc& d) {
