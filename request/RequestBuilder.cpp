@@ -198,7 +198,6 @@ RequestDocumentResult BuildDocument(CXmlDoc& doc, const RequestEntries& e, std::
     Report(progress, kStatusConstructing, 1);
     doc.SetText(std::u16string(kDeclaration));
     if (doc.GetText().size() != kDeclaration.size()) return tooLong(TooLongReason());
-    ReserveForList(doc, e);
     const bool header = doc.InsertElement(u"SubscriptionNotification", nullptr, 0) &&
                         doc.SetAttribute(doc.GetCurrentPos(), u"xmlns:xsi", kXsiNamespace) &&
                         doc.SetAttribute(doc.GetCurrentPos(), u"xsi:noNamespaceSchemaLocation", SchemaLocation()) &&
@@ -211,6 +210,13 @@ RequestDocumentResult BuildDocument(CXmlDoc& doc, const RequestEntries& e, std::
     Writer w(doc);
     bool added = false;      // the branch added elements (IndentDocument follows)
     bool listFailed = false;
+    // Room for a list is made at its first usable line: a list without one, however long, gets none.
+    bool roomMade = false;
+    auto makeRoom = [&] {
+        if (roomMade) return;
+        roomMade = true;
+        ReserveForList(doc, e);
+    };
 
     // One Operation per subscription; `body` writes the request element's children.
     auto perSubscription = [&](std::u16string_view request, auto&& body) {
@@ -218,6 +224,7 @@ RequestDocumentResult BuildDocument(CXmlDoc& doc, const RequestEntries& e, std::
         Subscriptions subs(e);
         const std::u16string* s = nullptr;
         while (w.Ok() && subs.Next(s)) {
+            makeRoom();
             w.Open(u"Operation");
             w.Open(request);
             body(*s);
@@ -281,6 +288,7 @@ RequestDocumentResult BuildDocument(CXmlDoc& doc, const RequestEntries& e, std::
             w.Open(u"QueryRequest");
             const std::u16string* s = nullptr;
             while (w.Ok() && subs.Next(s)) {
+                makeRoom();
                 w.Open(u"SubscriptionSummaryQuery");
                 w.Value(u"Subscription", *s);
                 w.Leave();

@@ -538,6 +538,21 @@ TEST(BuilderMemory, RefusedRoomIsNoFailure) {
     EXPECT_EQ(ReadBytes(target), bytes);
 }
 
+// A list without a usable line asks for no room, however long it is.
+TEST(BuilderMemory, JunkListAsksForNoRoom) {
+    if (!AllocationCeiling::Available()) GTEST_SKIP() << "the ceiling replaces operator new";
+    TempDir dir;
+    const RequestEntries e = ListRequest(dir, "not a number\r\n", 75000);
+    RequestResult r;
+    {
+        AllocationCeiling ceiling(1 << 20);
+        RunBuild(e, &r);
+        EXPECT_EQ(ceiling.Refused(), 0u);
+    }
+    ASSERT_TRUE(r.ok) << Utf8(r.reason);
+    EXPECT_EQ(ReadBytes(dir / ("out/" + Utf8(e.fileName))), GoldenBytes("modify_list_no_usable"));
+}
+
 // Memory that runs out while the file is written: no file and no temporary folder stay.
 TEST(BuilderMemory, RunningOutWhileSavingLeavesNothing) {
     if (!AllocationCeiling::Available()) GTEST_SKIP() << "the ceiling replaces operator new";
