@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -553,11 +554,18 @@ TEST(BuilderMemory, JunkListAsksForNoRoom) {
     EXPECT_EQ(ReadBytes(dir / ("out/" + Utf8(e.fileName))), GoldenBytes("modify_list_no_usable"));
 }
 
-// Memory that runs out while the file is written: no file and no temporary folder stay.
+std::size_t OpenFiles() {
+    const std::filesystem::directory_iterator fds("/proc/self/fd");
+    return static_cast<std::size_t>(std::distance(begin(fds), end(fds)));
+}
+
+// Memory that runs out while the file is written: no file and no temporary folder stay, and the
+// file is closed.
 TEST(BuilderMemory, RunningOutWhileSavingLeavesNothing) {
     if (!AllocationCeiling::Available()) GTEST_SKIP() << "the ceiling replaces operator new";
     TempDir dir;
     const RequestEntries e = DefaultEntries(dir.path16());
+    const std::size_t files = OpenFiles();
     RequestResult r;
     Steps steps;
     {
@@ -569,6 +577,7 @@ TEST(BuilderMemory, RunningOutWhileSavingLeavesNothing) {
     EXPECT_EQ(r.nextRequestId, u"42") << "advanced as for a failed save";
     EXPECT_EQ(steps, kWithProcessing);
     EXPECT_TRUE(dir.Names().empty());
+    EXPECT_EQ(OpenFiles(), files);
 }
 
 // ---- The customer id ------------------------------------------------------------------------------
