@@ -249,9 +249,10 @@ platform::WizardStep CRequestStoragePPG::onWizardNext()
     if (!result.ok) {
         // A request that was not written must not look as if it had been: stay and say why.
         QString text = Q(result.reason);
-        // The system's own text (or the limit's) says why, not where: name the file it was meant
-        // to be.
-        if (result.failure == lumarq::RequestFailure::Save || result.failure == lumarq::RequestFailure::TooLong)
+        // The system's own text (or the limit's, or the memory's) says why, not where: name the
+        // file it was meant to be.
+        if (result.failure == lumarq::RequestFailure::Save || result.failure == lumarq::RequestFailure::TooLong ||
+            result.failure == lumarq::RequestFailure::Memory)
             text = QStringLiteral("The request file %1 could not be saved:\n%2").arg(m_strFullPath, text);
         wait.end();
         platform::messageBox(this, text, platform::MB_OK | platform::MB_ICONERROR);

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <sys/stat.h>
@@ -137,11 +139,26 @@ std::u16string RequestFullPath(std::u16string_view folder, std::u16string_view f
 
 namespace {
 
+// Runs `work` and answers false when memory ran out in it: std::bad_alloc, or std::length_error
+// from a text or table grown past what the library can hold (a 32-bit build reaches that bound
+// before its address space is gone). Either way the request does not fit in this process.
+template <class Work>
+bool WithinMemory(Work&& work) {
+    try {
+        work();
+        return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    return false;
+}
+
 // A list of n numbers makes a document of about 110 to 220 units per number before it is laid
 // out and up to about 300 after (the re-indenter lays it out in the same buffer), and 2 records
 // per number (the summary query) or 5 to 6 (the rest); making room once spares the copies of a
-// text and a table that grow step by step. Room never written costs no memory (its pages are
-// never touched), neither for the text nor for the records.
+// text and a table that grow step by step. Room never written costs no resident memory, but it
+// does cost address space and, where the system counts it, commit charge: room that cannot be
+// had is no failure, the document keeps what it got and grows as it goes.
 void ReserveForList(CXmlDoc& doc, const RequestEntries& e) {
     if (e.single) return;
     struct stat st {};
@@ -150,15 +167,23 @@ void ReserveForList(CXmlDoc& doc, const RequestEntries& e) {
     if (1024 + lines * 140 > CXmlDoc::MaxTextLength() / 2) return;  // lists this long grow as they go
     const long long units = std::min<long long>(1024 + lines * 320, CXmlDoc::MaxTextLength() / 2);
     const long long perLine = e.requestType == 3 ? 2 : 6;
-    doc.Reserve(static_cast<std::int32_t>(units), static_cast<std::int32_t>(16 + lines * perLine));
+    const auto records = static_cast<std::int32_t>(16 + lines * perLine);
+    WithinMemory([&] { doc.Reserve(static_cast<std::int32_t>(units), records); });
 }
 
-}  // namespace
-
-RequestDocumentResult BuildRequestDocument(CXmlDoc& doc, const RequestEntries& e, std::int32_t startNumber,
-                                           const RequestProgress& progress) {
+// A failed document: nothing in it may be saved; the numbers given out so far stay used.
+RequestDocumentResult Refusal(RequestFailure failure, std::uint32_t number, std::u16string error = {}) {
     RequestDocumentResult result;
-    std::uint32_t number = static_cast<std::uint32_t>(startNumber);  // wraps like the 32-bit long
+    result.failure = failure;
+    result.nextNumber = static_cast<std::int32_t>(number);
+    result.error = std::move(error);
+    return result;
+}
+
+// BuildRequestDocument without its memory guard; `number` is the running number.
+RequestDocumentResult BuildDocument(CXmlDoc& doc, const RequestEntries& e, std::int32_t startNumber,
+                                    std::uint32_t& number, const RequestProgress& progress) {
+    RequestDocumentResult result;
     auto takeNumber = [&number] {
         const auto current = static_cast<std::int32_t>(number);
         ++number;
@@ -166,21 +191,13 @@ RequestDocumentResult BuildRequestDocument(CXmlDoc& doc, const RequestEntries& e
     };
 
     // A refusal of the engine's text limit: the document is incomplete and must not be saved.
-    auto tooLong = [&](std::u16string reason) {
-        result.ok = false;
-        result.failure = RequestFailure::TooLong;
-        result.error = std::move(reason);
-        result.nextNumber = static_cast<std::int32_t>(number);  // the numbers given out stay used
-        result.operations = 0;
-        return result;
-    };
+    auto tooLong = [&](std::u16string reason) { return Refusal(RequestFailure::TooLong, number, std::move(reason)); };
 
     // Step 10 and 11: the header. SetText answers false for the declaration alone (no root
     // element); only a text it refused leaves the document without it.
     Report(progress, kStatusConstructing, 1);
     doc.SetText(std::u16string(kDeclaration));
     if (doc.GetText().size() != kDeclaration.size()) return tooLong(TooLongReason());
-    ReserveForList(doc, e);
     const bool header = doc.InsertElement(u"SubscriptionNotification", nullptr, 0) &&
                         doc.SetAttribute(doc.GetCurrentPos(), u"xmlns:xsi", kXsiNamespace) &&
                         doc.SetAttribute(doc.GetCurrentPos(), u"xsi:noNamespaceSchemaLocation", SchemaLocation()) &&
@@ -193,6 +210,13 @@ RequestDocumentResult BuildRequestDocument(CXmlDoc& doc, const RequestEntries& e
     Writer w(doc);
     bool added = false;      // the branch added elements (IndentDocument follows)
     bool listFailed = false;
+    // Room for a list is made at its first usable line: a list without one, however long, gets none.
+    bool roomMade = false;
+    auto makeRoom = [&] {
+        if (roomMade) return;
+        roomMade = true;
+        ReserveForList(doc, e);
+    };
 
     // One Operation per subscription; `body` writes the request element's children.
     auto perSubscription = [&](std::u16string_view request, auto&& body) {
@@ -200,6 +224,7 @@ RequestDocumentResult BuildRequestDocument(CXmlDoc& doc, const RequestEntries& e
         Subscriptions subs(e);
         const std::u16string* s = nullptr;
         while (w.Ok() && subs.Next(s)) {
+            makeRoom();
             w.Open(u"Operation");
             w.Open(request);
             body(*s);
@@ -263,6 +288,7 @@ RequestDocumentResult BuildRequestDocument(CXmlDoc& doc, const RequestEntries& e
             w.Open(u"QueryRequest");
             const std::u16string* s = nullptr;
             while (w.Ok() && subs.Next(s)) {
+                makeRoom();
                 w.Open(u"SubscriptionSummaryQuery");
                 w.Value(u"Subscription", *s);
                 w.Leave();
@@ -337,6 +363,18 @@ RequestDocumentResult BuildRequestDocument(CXmlDoc& doc, const RequestEntries& e
     return result;
 }
 
+}  // namespace
+
+RequestDocumentResult BuildRequestDocument(CXmlDoc& doc, const RequestEntries& e, std::int32_t startNumber,
+                                           const RequestProgress& progress) {
+    std::uint32_t number = static_cast<std::uint32_t>(startNumber);  // wraps like the 32-bit long
+    RequestDocumentResult result;
+    // Nothing is allocated for the refusal: memory may still be short while `doc` holds it.
+    if (!WithinMemory([&] { result = BuildDocument(doc, e, startNumber, number, progress); }))
+        return Refusal(RequestFailure::Memory, number);
+    return result;
+}
+
 namespace {
 
 std::u16string ErrnoText(int error) { return FromUtf8(std::strerror(error)); }
@@ -344,19 +382,30 @@ std::u16string ErrnoText(int error) { return FromUtf8(std::strerror(error)); }
 // Saves the document into a private folder of its own (mode 0700, made with mkdtemp) beside the
 // final file, then renames it over the final name: no partial file is ever seen under that name,
 // and nobody else can put anything in the way of the write. On failure nothing is left behind
-// and `reason` holds the system's text (the engine's report when its own write failed).
+// and `reason` holds the system's text (the engine's report when its own write failed); also
+// when memory runs out on the way, which passes on as std::bad_alloc.
 bool SaveAtomically(CXmlDoc& doc, const std::u16string& fullPath, std::u16string& reason,
                     std::u16string& report) {
     const std::string finalPath = ToUtf8(fullPath);
     const auto slash = finalPath.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : finalPath.substr(0, slash + 1);
-    std::string privateDir = folder + ".lumarq-XXXXXX";
+    // Both names are made before the folder exists, so that its removal needs no memory.
+    std::string tempPath = folder + ".lumarq-XXXXXX/request";
+    std::string privateDir = tempPath.substr(0, tempPath.size() - 8);
     if (::mkdtemp(privateDir.data()) == nullptr) {
         // The same text the engine gives when it cannot open the file (strerror of errno).
         reason = ErrnoText(errno);
         return false;
     }
-    const std::string tempPath = privateDir + "/request";
+    tempPath.replace(0, privateDir.size(), privateDir);  // the same length: in place
+    struct Removal {
+        const std::string& file;
+        const std::string& dir;
+        ~Removal() {
+            ::unlink(file.c_str());
+            ::rmdir(dir.c_str());
+        }
+    } removal{tempPath, privateDir};
     bool ok = doc.SaveFile(FromUtf8(tempPath));
     if (!ok) {
         reason = doc.GetMessageText();
@@ -364,8 +413,6 @@ bool SaveAtomically(CXmlDoc& doc, const std::u16string& fullPath, std::u16string
         reason = ErrnoText(errno);
         ok = false;
     }
-    ::unlink(tempPath.c_str());
-    ::rmdir(privateDir.c_str());
     if (ok) report = doc.GetMessageText();
     return ok;
 }
@@ -403,26 +450,33 @@ RequestResult BuildRequest(const RequestEntries& e, const RequestProgress& progr
         return finish();
     }
 
-    CXmlDoc doc;
-    const RequestDocumentResult built = BuildRequestDocument(doc, e, start, progress);
-    if (!built.ok && built.failure == RequestFailure::TooLong) {
+    RequestDocumentResult built;
+    built.nextNumber = start;
+    bool saved = false;
+    std::u16string reason;
+    const bool fitted = WithinMemory([&] {
+        CXmlDoc doc;
+        built = BuildRequestDocument(doc, e, start, progress);
+        if (!built.ok) return;
+        Report(progress, kStatusSaving, 4);                                      // step 14
+        saved = SaveAtomically(doc, result.fullPath, reason, result.saveReport);  // step 15
+    });
+    // The document is gone by now, and its memory with it: the texts below can be made.
+    result.nextRequestId = FormatRequestNumberUnsigned(built.nextNumber);  // step 16
+    const RequestFailure failure = fitted ? built.failure : RequestFailure::Memory;
+    if (failure == RequestFailure::Memory || failure == RequestFailure::TooLong) {
         // Like a failed save: nothing written, the numbers given out stay used.
-        result.failure = RequestFailure::TooLong;
-        result.reason = built.error;
-        result.nextRequestId = FormatRequestNumberUnsigned(built.nextNumber);
+        result.failure = failure;
+        result.reason = failure == RequestFailure::Memory ? u"There was not enough memory to make the request."
+                                                          : built.error;
         return finish();
     }
-    if (!built.ok) {
+    if (failure == RequestFailure::ListFile) {
         result.failure = RequestFailure::ListFile;
         result.reason = u"The subscription list file \"" + e.listFile + u"\" could not be read: " + built.error;
         return finish();
     }
     result.operations = built.operations;
-
-    Report(progress, kStatusSaving, 4);  // step 14
-    std::u16string reason;
-    const bool saved = SaveAtomically(doc, result.fullPath, reason, result.saveReport);  // step 15
-    result.nextRequestId = FormatRequestNumberUnsigned(built.nextNumber);               // step 16
     if (saved) {
         result.ok = true;
         result.finishMessage = FinishMessage(result.fullPath);  // step 20

@@ -66,6 +66,7 @@ enum class RequestFailure {
     ListFile,    // the list file could not be opened or read; nothing written
     Save,        // the file could not be written; nothing left behind
     TooLong,     // the document would pass the engine's text limit; nothing written, handled as Save
+    Memory,      // memory ran out while building, laying out or saving; nothing written, handled as Save
 };
 
 struct RequestResult {
@@ -73,7 +74,8 @@ struct RequestResult {
     RequestFailure failure = RequestFailure::None;
     // Failure: the text for the page's message box. Save: the engine's report text (the system's
     // description of the error). ListFile: names the file and gives the system's description.
-    // TooLong: says that the request passes the limit (the page names the file, as for Save).
+    // TooLong: says that the request passes the limit; Memory: that there was not enough memory
+    // (for both the page names the file, as for Save).
     std::u16string reason;
     // The engine's save report on success ("N wide chars to M bytes"), empty otherwise.
     std::u16string saveReport;
@@ -83,9 +85,9 @@ struct RequestResult {
     std::u16string finishMessage;
     // What the page stores in its settings and shows: CUSTID and REQPATH as entered, and the new
     // request id (REQID and the request-id field), the running number in unsigned decimal.
-    // A save failure advances it all the same, and so does TooLong, past the numbers the run gave
-    // out before the refusal; a CustomerId or ListFile failure writes no file and gives out no
-    // number, so it is the start number ("0041" -> "41", "0" -> "1").
+    // A save failure advances it all the same, and so do TooLong and Memory, past the numbers the
+    // run gave out before the refusal; a CustomerId or ListFile failure writes no file and gives
+    // out no number, so it is the start number ("0041" -> "41", "0" -> "1").
     std::u16string storeCustomerId;
     std::u16string storePath;
     std::u16string nextRequestId;
@@ -97,7 +99,8 @@ struct RequestResult {
 // lays it out, and saves it to RequestFullPath(entries.path, entries.fileName) through a
 // temporary file in the same folder that is renamed over the final name only when every byte
 // was written (mended fault: a failed save leaves no partial request file behind; an existing
-// file of the same name is replaced, never truncated in place).
+// file of the same name is replaced, never truncated in place). Running out of memory is a
+// failure like the others (Memory), never an exception.
 RequestResult BuildRequest(const RequestEntries& entries, const RequestProgress& progress = {});
 
 // ---- The document alone ------------------------------------------------------------------------
@@ -110,7 +113,9 @@ enum class RequestLayout {
 struct RequestDocumentResult {
     bool ok = false;  // false: see failure; error says why
     // ListFile: the list file could not be opened or read. TooLong: the engine refused to build
-    // or lay out the document beyond its text limit (the document is incomplete).
+    // or lay out the document beyond its text limit (the document is incomplete). Memory: memory
+    // ran out on the way (std::bad_alloc, or std::length_error from a text grown past what the
+    // library can hold); error stays empty, nothing being allocated while the document holds it.
     RequestFailure failure = RequestFailure::None;
     RequestLayout layout = RequestLayout::HeaderOnly;
     std::int32_t nextNumber = 1;  // the running number after the last ISPRequestId given out

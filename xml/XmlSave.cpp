@@ -186,6 +186,11 @@ bool WriteTextFile(std::u16string_view path, std::u16string_view text, std::u16s
         if (message) *message = ErrorText(err);
         return false;
     }
+    // Closed however the write ends, also when memory runs out on the way.
+    struct Closer {
+        void operator()(FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<FILE, Closer> open(f);
     const uint32_t flags = flagsIn ? *flagsIn : 0;
     const size_t n = text.size();
     std::u16string label;
@@ -253,7 +258,7 @@ bool WriteTextFile(std::u16string_view path, std::u16string_view text, std::u16s
         result = false;
         err = errno;
     }
-    if (std::fclose(f) != 0 && result) {
+    if (std::fclose(open.release()) != 0 && result) {
         result = false;
         err = errno;
     }

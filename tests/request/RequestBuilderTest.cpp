@@ -2,6 +2,8 @@
 // behind, the full path, the finish text, the current directory, and the mended failures (save
 // failure without a partial file, unreadable list file, forbidden customer id).
 #include "request/RequestBuilder.h"
+#include "AllocationCeiling.h"
+#include "tests/common/AddressSpaceLimit.h"
 #include "RequestTestUtil.h"
 #include "tests/common/XmlLimitGuard.h"
 #include "xml/XmlDoc.h"
@@ -9,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -436,6 +440,145 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitRow{"SummaryQueryLayout", 3, "SubscriptionSummaryQuery", Cut::Layout, u"41"},
                       LimitRow{"OrderLayout", 2, "", Cut::Layout, u"41"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Memory: a request that does not fit fails like a failed save -------------------------------
+
+const std::u16string kNoMemory = u"There was not enough memory to make the request.";
+
+// `count` times `line`, as a list file in `dir`; the entries of a CANCEL request that read it and
+// write into `dir`/out.
+RequestEntries ListRequest(const TempDir& dir, const std::string& line, int count) {
+    std::string list;
+    for (int i = 0; i < count; ++i) list += line;
+    EXPECT_TRUE(WriteBytes(dir / "list.txt", list));
+    EXPECT_EQ(::mkdir((dir / "out").c_str(), 0755), 0);
+    RequestEntries e = DefaultEntries(dir.path16() + u"/out");
+    e.single = false;
+    e.listFile = FromUtf8(dir / "list.txt");
+    return e;
+}
+
+// What a memory failure leaves in `r` for a modify request that started at 41 with `lines`
+// subscriptions: "" when it is all as for a failed save, else what is not.
+std::string MemoryFailureMismatch(const RequestResult& r, const RequestEntries& e, int lines) {
+    if (r.ok || r.failure != RequestFailure::Memory) return "not a memory failure: " + Utf8(r.reason);
+    if (r.reason != kNoMemory) return "reason: " + Utf8(r.reason);
+    if (!r.finishMessage.empty() || r.operations != 0) return "finish text or operations set";
+    if (r.fullPath != e.path + u"/" + e.fileName || r.storeCustomerId != e.customerId || r.storePath != e.path)
+        return "path or settings";
+    const std::int32_t next = StartRequestNumber(r.nextRequestId);  // the numbers given out stay used
+    if (next < 41 || next > 41 + lines) return "next request id " + Utf8(r.nextRequestId);
+    return {};
+}
+
+// Under an address-space limit a few MiB above what the process maps: a megabyte of junk lines
+// is built as usual (room sized from the file would pass the limit several times), and a list
+// whose document cannot fit fails.
+struct AddressSpaceRow {
+    const char* name;
+    const char* line;
+    int lines;
+    bool fits;
+};
+
+void PrintTo(const AddressSpaceRow& row, std::ostream* os) { *os << row.name; }
+
+class BuilderAddressSpace : public ::testing::TestWithParam<AddressSpaceRow> {};
+
+TEST_P(BuilderAddressSpace, FitsOrFailsWithoutACrash) {
+    if (testing_support::kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer maps a large address space of its own";
+    // A fresh process for the child: no memory freed by earlier tests lies mapped in its heap.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const AddressSpaceRow& row = GetParam();
+    auto child = [&row] {
+        TempDir dir;
+        const RequestEntries e = ListRequest(dir, row.line, row.lines);
+        if (!testing_support::LimitAddressSpace(8 << 20)) std::_Exit(2);
+        const RequestResult r = BuildRequest(e);
+        std::string mismatch;
+        if (!row.fits) {
+            mismatch = MemoryFailureMismatch(r, e, row.lines);
+            if (!std::filesystem::is_empty(dir / "out")) mismatch += " something was written";
+        } else if (!r.ok || ReadBytes(dir / ("out/" + Utf8(e.fileName))) != GoldenBytes("modify_list_no_usable")) {
+            mismatch = "not the request without operations: " + Utf8(r.reason);
+        }
+        std::fprintf(stderr, "%s\n", mismatch.c_str());
+        std::filesystem::remove_all(dir.path());
+        std::_Exit(mismatch.empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BuilderAddressSpace,
+    ::testing::Values(AddressSpaceRow{"JunkListOfAMegabyte", "not a number\r\n", 75000, true},
+                      AddressSpaceRow{"ListTooLargeFails", "AAAA-BBBB-CCCC-DDDD-EEEE\r\n", 50000, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Room that cannot be had is no failure: refused, the document grows as it goes and comes out
+// the same. (The lines that are no numbers count for the room, which is made from the file's size.)
+TEST(BuilderMemory, RefusedRoomIsNoFailure) {
+    if (!AllocationCeiling::Available()) GTEST_SKIP() << "the ceiling replaces operator new";
+    TempDir dir;
+    const RequestEntries e =
+        ListRequest(dir, "AAAA-BBBB-CCCC-DDDD-EEEE\r\n# this line is no subscription number\r\n", 10000);
+    const std::string target = dir / ("out/" + Utf8(e.fileName));
+    RequestResult r;
+    RunBuild(e, &r);
+    ASSERT_TRUE(r.ok) << Utf8(r.reason);
+    const std::string bytes = ReadBytes(target);
+    ASSERT_EQ(::unlink(target.c_str()), 0);
+    {
+        AllocationCeiling ceiling(8 << 20);
+        RunBuild(e, &r);
+        EXPECT_GT(ceiling.Refused(), 0u) << "the room was granted";
+    }
+    ASSERT_TRUE(r.ok) << Utf8(r.reason);
+    EXPECT_EQ(r.operations, 10000);
+    EXPECT_EQ(r.nextRequestId, u"10041");
+    EXPECT_EQ(ReadBytes(target), bytes);
+}
+
+// A list without a usable line asks for no room, however long it is.
+TEST(BuilderMemory, JunkListAsksForNoRoom) {
+    if (!AllocationCeiling::Available()) GTEST_SKIP() << "the ceiling replaces operator new";
+    TempDir dir;
+    const RequestEntries e = ListRequest(dir, "not a number\r\n", 75000);
+    RequestResult r;
+    {
+        AllocationCeiling ceiling(1 << 20);
+        RunBuild(e, &r);
+        EXPECT_EQ(ceiling.Refused(), 0u);
+    }
+    ASSERT_TRUE(r.ok) << Utf8(r.reason);
+    EXPECT_EQ(ReadBytes(dir / ("out/" + Utf8(e.fileName))), GoldenBytes("modify_list_no_usable"));
+}
+
+std::size_t OpenFiles() {
+    const std::filesystem::directory_iterator fds("/proc/self/fd");
+    return static_cast<std::size_t>(std::distance(begin(fds), end(fds)));
+}
+
+// Memory that runs out while the file is written: no file and no temporary folder stay, and the
+// file is closed.
+TEST(BuilderMemory, RunningOutWhileSavingLeavesNothing) {
+    if (!AllocationCeiling::Available()) GTEST_SKIP() << "the ceiling replaces operator new";
+    TempDir dir;
+    const RequestEntries e = DefaultEntries(dir.path16());
+    const std::size_t files = OpenFiles();
+    RequestResult r;
+    Steps steps;
+    {
+        AllocationCeiling ceiling(32 << 10);  // the document fits; the writer's buffer does not
+        steps = RunBuild(e, &r);
+        EXPECT_GT(ceiling.Refused(), 0u);
+    }
+    EXPECT_EQ(MemoryFailureMismatch(r, e, 1), "");
+    EXPECT_EQ(r.nextRequestId, u"42") << "advanced as for a failed save";
+    EXPECT_EQ(steps, kWithProcessing);
+    EXPECT_TRUE(dir.Names().empty());
+    EXPECT_EQ(OpenFiles(), files);
+}
 
 // ---- The customer id ------------------------------------------------------------------------------
 

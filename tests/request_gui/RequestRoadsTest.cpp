@@ -2,11 +2,14 @@
 // of request, each ending in the written file compared byte for byte; and the roads that must
 // not reach the finish page: a request file that cannot be saved, a list that cannot be read.
 #include "RequestGuiSupport.h"
+#include "tests/common/AddressSpaceLimit.h"
 #include "tests/common/XmlLimitGuard.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -349,6 +352,46 @@ TEST_F(RequestRoadTest, RequestPastTheTextLimitStaysOnThePageLikeAFailedSave)
     EXPECT_EQ(Sheet().m_pageFinish.m_strMessage, QString());
     EXPECT_EQ(Sheet().m_pageFinish.m_strRequestPath, path);
     EXPECT_TRUE(NextEnabled());
+}
+
+// A request too large for the memory at hand fails like a save: in a fresh process whose address
+// space ends a few MiB above what the wizard maps, Next on a list of 200,000 numbers leaves the
+// wizard on the page with a message that names the file, writes nothing (no temporary folder
+// either), and keeps the numbers given out used.
+TEST_F(RequestRoadTest, RequestTooLargeForTheMemoryStaysOnThePageLikeAFailedSave)
+{
+    if (testing_support::kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer maps a large address space of its own";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto child = [this] {
+        QByteArray list;
+        for (int i = 0; i < 200000; ++i) list += "AAAA-BBBB-CCCC-DDDD-EEEE\r\n";
+        WriteBytes(lists.dir.path() + QStringLiteral("/large.txt"), list);
+        DriveToRequestFilePage(
+            [](LumarqSheet& s, const Lists& l) {
+                clickControl(s.m_pageRequestType, 1000);
+                NextTo(s, kPageOperation);
+                clickControl(s.m_pageOperation, 1006);
+                NextTo(s, kPageSubscriptions);
+                ListFile(s, l.dir.path() + QStringLiteral("/large.txt"));
+            },
+            out.path(), "41");
+        if (HasFatalFailure() || !testing_support::LimitAddressSpace(32 << 20)) std::_Exit(2);
+        clickNext(Sheet());
+
+        const QString expected = QStringLiteral("The request file %1 could not be saved:\nThere was not enough memory "
+                                                "to make the request.")
+                                     .arg(OutPath(kFileName));
+        const bool stayed = Sheet().activeIndex() == kPageRequestFile && Sheet().m_pageFinish.m_strMessage.isEmpty();
+        const bool told = boxes.calls.size() == 1 && boxes.calls[0].text == expected;
+        const QString next = FieldText(Page(), 1041);
+        const bool numbered =
+            next.toInt() > 41 && next.toInt() <= 200041 && StoredSetting(QStringLiteral("REQID")) == next;
+        const bool nothing = QDir(out.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        std::fprintf(stderr, "stayed %d, message %s, next %s, nothing written %d\n", stayed,
+                     boxes.calls.empty() ? "none" : qPrintable(boxes.calls[0].text), qPrintable(next), nothing);
+        std::_Exit(stayed && told && numbered && nothing ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 // A list that cannot be opened or read, or is no regular file: the wizard stays at once, names
