@@ -151,12 +151,14 @@ void WizardSheet::placeFocus(QWidget* hadFocus)
     // Enter would do something else than the button in force. So the focus is placed anew:
     // a sheet button that had it and is still usable keeps it; else the button in force takes
     // it, or while that is disabled the new page (its first tab stop, else the page itself).
+    // Finish takes it whatever had it: Alt+N from a focused Back must not leave Enter on Back.
+    const bool finish = m_buttons & PSWIZB_FINISH;
     const bool sheetButton = hadFocus == m_back || hadFocus == m_next || hadFocus == m_finish || hadFocus == m_cancel;
-    if (sheetButton && hadFocus->isVisibleTo(this) && hadFocus->isEnabled()) {
+    if (!finish && sheetButton && hadFocus->isVisibleTo(this) && hadFocus->isEnabled()) {
         hadFocus->setFocus(Qt::OtherFocusReason);
         return;
     }
-    QPushButton* inForce = (m_buttons & PSWIZB_FINISH) ? m_finish : m_next;
+    QPushButton* inForce = finish ? m_finish : m_next;
     if (inForce->isEnabled()) {
         inForce->setFocus(Qt::OtherFocusReason);
         return;

@@ -347,7 +347,14 @@ INSTANTIATE_TEST_SUITE_P(
                                       // A mnemonic clicks the button a moment later, as on screen.
                                       EXPECT_TRUE(QTest::qWaitFor([&] { return s.activeIndex() == 11; }, 2000));
                                   }},
-                      ReachFinish{"EnterFromField", [](LumarqSheet& s) { press(s, Qt::Key_Return); }}),
+                      ReachFinish{"EnterFromField", [](LumarqSheet& s) { press(s, Qt::Key_Return); }},
+                      // The mnemonic leaves the focus where it was: Back, still usable on the finish page.
+                      ReachFinish{"AltNFromFocusedBack",
+                                  [](LumarqSheet& s) {
+                                      s.backButton()->setFocus(Qt::TabFocusReason);
+                                      press(s, Qt::Key_N, Qt::AltModifier);
+                                      EXPECT_TRUE(QTest::qWaitFor([&] { return s.activeIndex() == 11; }, 2000));
+                                  }}),
     [](const ::testing::TestParamInfo<ReachFinish>& i) { return std::string(i.param.name); });
 
 // A push button the user moves to on the finish page takes Enter itself.
