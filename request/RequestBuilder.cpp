@@ -406,15 +406,18 @@ bool SaveAtomically(CXmlDoc& doc, const std::u16string& fullPath, std::u16string
             ::rmdir(dir.c_str());
         }
     } removal{tempPath, privateDir};
-    bool ok = doc.SaveFile(FromUtf8(tempPath));
-    if (!ok) {
+    if (!doc.SaveFile(FromUtf8(tempPath))) {
         reason = doc.GetMessageText();
-    } else if (::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
-        reason = ErrnoText(errno);
-        ok = false;
+        return false;
     }
-    if (ok) report = doc.GetMessageText();
-    return ok;
+    // Copied before the rename: memory running out after it would call a file in place unwritten.
+    std::u16string savedReport = doc.GetMessageText();
+    if (::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
+        reason = ErrnoText(errno);
+        return false;
+    }
+    report = std::move(savedReport);
+    return true;
 }
 
 void ChangeToStartDirectory(const std::u16string& dir) {
