@@ -229,7 +229,7 @@ TEST_P(IndentTable, Layout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part4104, IndentTable,
+    Documents, IndentTable,
     ::testing::Values(
         IndentCase{"Nested", u"<r><a><b><c>1</c></b></a></r>",
                    Lines({u"<r>", u"    <a>", u"        <b>", u"            <c>1</c>", u"        </b>", u"    </a>", u"</r>"})},

@@ -183,7 +183,7 @@ auto None = [](CXmlDoc&) {};
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part2102, XmlInsertTable,
+    Cases, XmlInsertTable,
     ::testing::Values(
         InsertCase{"ChildIntoEmptyContent", u"<r>\r\n<p></p>\r\n</r>\r\n", [](CXmlDoc& d) { GoTo(d, {u"r", u"p"}); },
                    [](CXmlDoc& d) { return d.InsertElement(u"c", u"v", XINS_CHILD); },
@@ -341,7 +341,7 @@ TEST_P(XmlRefusalTable, ChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part2102, XmlRefusalTable,
+    Cases, XmlRefusalTable,
     ::testing::Values(
         RefusalCase{"ChildWithoutCurrent", u"<r/>", [](CXmlDoc&) {}, [](CXmlDoc& d) { return d.InsertElement(u"x", nullptr, XINS_CHILD); }},
         RefusalCase{"NoEndTagWithValue", u"<r/>", [](CXmlDoc& d) { d.NextNode(1); },

@@ -51,7 +51,7 @@ const XmlElementPos& E(const CXmlDoc& d, int32_t i) { return d.PosAt(i); }
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(
-    Part2104, XmlParseTable,
+    Cases, XmlParseTable,
     ::testing::Values(
         ParseCase{"SingleTag", u"<a/>", true, u"",
                   [](const CXmlDoc& d) {

@@ -63,7 +63,7 @@ TEST_P(XmlSaveTable, BytesAndReport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part2105, XmlSaveTable,
+    Cases, XmlSaveTable,
     ::testing::Values(
         SaveCase{"Empty", u"", 0, "", u"0 wide chars to 0 bytes"},
         SaveCase{"EmptyWithBom", u"", XDOC_UTF8_BOM, "EF BB BF", u"0 wide chars to UTF-8 BOM + 0 bytes"},
