@@ -28,7 +28,7 @@ void CSSHDialogBase::readSettings(const char* extraName, CRegistryString* extraS
     m_strSCP2Location = m_regSCP2Location.Get();
 }
 
-bool CSSHDialogBase::userAndServerFilledIn() const
+bool CSSHDialogBase::userAndServerUsable() const
 {
     return !m_strUserName.isEmpty() && !m_strUserName.contains(u':') && !m_strServer.isEmpty();
 }

@@ -38,7 +38,7 @@ protected:
                       QString* extraText = nullptr);
     // Both filled in, and the user name one that the secure-copy address can hold: a ":" in it
     // would end the address early and name another host (user@host:dir splits at the first ":").
-    bool userAndServerFilledIn() const;
+    bool userAndServerUsable() const;
     // The folder fields between server and program, in the order they are exchanged.
     virtual void exchangeFolders(platform::DataExchange& dx) = 0;
     // Builds the controls, the header, the tips (folderTip on 1050), the program's browse

@@ -52,7 +52,7 @@ void CSSHTunnelGetAckDlg::OnBrowseLocalDir()
 void CSSHTunnelGetAckDlg::onOK()
 {
     updateData(true);
-    if (!userAndServerFilledIn()) {
+    if (!userAndServerUsable()) {
         platform::messageBox(this, kFillInUserAndServer);
         return;
     }

@@ -32,7 +32,7 @@ bool CSSHTunnelPropertiesDlg::onInitDialog()
 void CSSHTunnelPropertiesDlg::onOK()
 {
     updateData(true);
-    if (!userAndServerFilledIn()) {
+    if (!userAndServerUsable()) {
         platform::messageBox(this, kFillInUserAndServer);
         return;
     }
